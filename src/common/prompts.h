@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// The one way the core talks to the user. The GUI implements it with Qt
+// dialogs; the command-line tool and the tests with scripted answers.
+
+enum class TConfirmResult { Yes, No, Cancel };
+
+struct TFileDialogSpec {
+    QString Title;            // "Open", "Save", "Export Trace", ...
+    QString Filter;           // "Device File(*.ddx)|*.ddx|All File(*.*)|*.*"
+    QString DefaultExt;       // "*.ddx"
+    bool MustExist = false;   // open dialogs
+    bool ConfirmOverwrite = false;
+};
+
+class TPrompts {
+public:
+    virtual ~TPrompts() = default;
+
+    virtual void ShowError(const QString &Msg) = 0;
+    virtual void ShowInfo(const QString &Msg) = 0;
+    virtual bool ConfirmYesNo(const QString &Msg) = 0;
+    // Closing the box counts as Cancel.
+    virtual TConfirmResult ConfirmYesNoCancel(const QString &Msg) = 0;
+
+    virtual void SetProgressMax(int Max) = 0;
+    // N >= 0 sets the position, N < 0 advances it by one; shows the bar and
+    // lets the window repaint without taking input.
+    virtual void StepProgress(int N) = 0;
+    virtual void SetStatusText(const QString &Text) = 0;
+    virtual void HideProgress() = 0;
+
+    // Nested calls balance: the cursor is normal again after the last off.
+    virtual void SetBusy(bool On) = 0;
+
+    // Empty when the user cancelled.
+    virtual std::optional<QString> ChooseOpenFile(const TFileDialogSpec &Spec) = 0;
+    virtual std::optional<QString> ChooseSaveFile(const TFileDialogSpec &Spec) = 0;
+};
+
+// The port in use; a console port on standard error until one is installed.
+TPrompts &Prompts();
+// Installs a port (not owned); nullptr goes back to the console port.
+void SetPrompts(TPrompts *Port);
+
+// The message routines every operation uses.
+[[noreturn]] void ShowErrorAbort(const QString &Msg);
+void ShowError(const QString &Msg);
+void ShowInfo(const QString &Msg);
+bool ConfirmYesNo(const QString &Msg);
+TConfirmResult ConfirmYesNoCancel(const QString &Msg);
+// Ends the current user action without a message.
+[[noreturn]] void SilentAbort();
+
+// Busy cursor for a scope; restored on every exit, errors included.
+class TBusyCursor {
+public:
+    TBusyCursor() { Prompts().SetBusy(true); }
+    ~TBusyCursor() { Prompts().SetBusy(false); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// Prints messages on standard error and answers every question with No
+// (Cancel for three-way questions); for tools without a user at hand.
+class TConsolePrompts : public TPrompts {
+public:
+    void ShowError(const QString &Msg) override;
+    void ShowInfo(const QString &Msg) override;
+    bool ConfirmYesNo(const QString &Msg) override;
+    TConfirmResult ConfirmYesNoCancel(const QString &Msg) override;
+    void SetProgressMax(int Max) override;
+    void StepProgress(int N) override;
+    void SetStatusText(const QString &Text) override;
+    void HideProgress() override;
+    void SetBusy(bool) override {}
+    std::optional<QString> ChooseOpenFile(const TFileDialogSpec &) override { return std::nullopt; }
+    std::optional<QString> ChooseSaveFile(const TFileDialogSpec &) override { return std::nullopt; }
+
+    bool ShowProgress = false;  // print progress lines as well
+
+private:
+    int FMax = 0;
+    int FPos = 0;
+};

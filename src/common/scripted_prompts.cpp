@@ -1,0 +1,140 @@
+#include "common/scripted_prompts.h"
+
+QStringList TScriptedPrompts::Messages() const
+{
+    QStringList out;
+    for (const TEvent &e : FEvents) {
+        if (e.Kind == TKind::Error)
+            out << QStringLiteral("error: ") + e.Text;
+        else if (e.Kind == TKind::Info)
+            out << QStringLiteral("info: ") + e.Text;
+    }
+    return out;
+}
+
+QStringList TScriptedPrompts::Errors() const
+{
+    QStringList out;
+    for (const TEvent &e : FEvents)
+        if (e.Kind == TKind::Error)
+            out << e.Text;
+    return out;
+}
+
+QStringList TScriptedPrompts::Infos() const
+{
+    QStringList out;
+    for (const TEvent &e : FEvents)
+        if (e.Kind == TKind::Info)
+            out << e.Text;
+    return out;
+}
+
+void TScriptedPrompts::Clear()
+{
+    FEvents.clear();
+    FUnexpected.clear();
+}
+
+void TScriptedPrompts::ShowError(const QString &Msg)
+{
+    FEvents.push_back({TKind::Error, Msg});
+}
+
+void TScriptedPrompts::ShowInfo(const QString &Msg)
+{
+    FEvents.push_back({TKind::Info, Msg});
+}
+
+bool TScriptedPrompts::ConfirmYesNo(const QString &Msg)
+{
+    bool yes = false;
+    if (FYesNo.empty()) {
+        FUnexpected << Msg;
+    } else {
+        yes = FYesNo.front();
+        FYesNo.pop_front();
+    }
+    FEvents.push_back({TKind::Confirm, Msg, yes ? 1 : 0});
+    return yes;
+}
+
+TConfirmResult TScriptedPrompts::ConfirmYesNoCancel(const QString &Msg)
+{
+    TConfirmResult r = TConfirmResult::Cancel;
+    if (FYesNoCancel.empty()) {
+        FUnexpected << Msg;
+    } else {
+        r = FYesNoCancel.front();
+        FYesNoCancel.pop_front();
+    }
+    FEvents.push_back({TKind::ConfirmCancel, Msg, int(r)});
+    return r;
+}
+
+void TScriptedPrompts::SetProgressMax(int Max)
+{
+    FMax = Max;
+    FEvents.push_back({TKind::ProgressMax, QString(), Max});
+}
+
+void TScriptedPrompts::StepProgress(int N)
+{
+    FPos = N >= 0 ? N : FPos + 1;
+    FVisible = true;
+    FEvents.push_back({TKind::Progress, QString(), FPos});
+}
+
+void TScriptedPrompts::SetStatusText(const QString &Text)
+{
+    FEvents.push_back({TKind::Status, Text});
+}
+
+void TScriptedPrompts::HideProgress()
+{
+    FVisible = false;
+    FEvents.push_back({TKind::HideProgress, QString()});
+}
+
+void TScriptedPrompts::SetBusy(bool On)
+{
+    FBusy += On ? 1 : -1;
+    FEvents.push_back({TKind::Busy, QString(), On ? 1 : 0});
+}
+
+std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogSpec &Spec)
+{
+    LastDialog = Spec;
+    FEvents.push_back({TKind::OpenFile, Spec.Title});
+    if (FOpen.empty()) {
+        FUnexpected << QStringLiteral("open dialog: ") + Spec.Title;
+        return std::nullopt;
+    }
+    auto r = FOpen.front();
+    FOpen.pop_front();
+    return r;
+}
+
+std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogSpec &Spec)
+{
+    LastDialog = Spec;
+    FEvents.push_back({TKind::SaveFile, Spec.Title});
+    if (FSave.empty()) {
+        FUnexpected << QStringLiteral("save dialog: ") + Spec.Title;
+        return std::nullopt;
+    }
+    auto r = FSave.front();
+    FSave.pop_front();
+    return r;
+}
+
+TPromptsScope::TPromptsScope(TPrompts &Port)
+    : FPrevious(&Prompts())
+{
+    SetPrompts(&Port);
+}
+
+TPromptsScope::~TPromptsScope()
+{
+    SetPrompts(FPrevious);
+}

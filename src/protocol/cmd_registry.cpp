@@ -1,0 +1,6 @@
+#include "protocol/device_cmd.h"
+
+void RegisterDeviceCmds(TDeviceCmdManager &Manager)
+{
+    (void)Manager;
+}
