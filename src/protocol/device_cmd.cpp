@@ -1,5 +1,7 @@
 #include "protocol/device_cmd.h"
 
+#include "common/errors.h"
+
 TBaseDeviceCmd::TBaseDeviceCmd(TDeviceCmdClass Cls)
     : FCmdCode(DeviceCmdManager().GetCmdClassCode(Cls))
     , FTimeOutLen(2000)
@@ -8,15 +10,34 @@ TBaseDeviceCmd::TBaseDeviceCmd(TDeviceCmdClass Cls)
 {
 }
 
+std::uint8_t TBaseDeviceCmd::PayloadByte(int Offset) const
+{
+    if (Offset < 0 || Offset >= FCmdData.size())
+        throw EConvertError(QStringLiteral("reply of %1 bytes has no byte %2").arg(FCmdData.size()).arg(Offset));
+    return std::uint8_t(FCmdData.at(Offset));
+}
+
+QByteArray TBaseDeviceCmd::PayloadBytes(int Offset, int Count) const
+{
+    if (Offset < 0 || Count < 0 || Offset > FCmdData.size() - Count)
+        throw EConvertError(QStringLiteral("reply of %1 bytes has no bytes %2 to %3")
+                                .arg(FCmdData.size()).arg(Offset).arg(Offset + Count - 1));
+    return FCmdData.mid(Offset, Count);
+}
+
+QByteArray TBaseDeviceCmd::PayloadFrom(int Offset) const
+{
+    if (Offset < 0 || Offset >= FCmdData.size())
+        return QByteArray();
+    return FCmdData.mid(Offset);
+}
+
 VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_Ret)
 
 void TDeviceCmd_Ret::DoParse()
 {
-    // A short reply leaves the missing fields at their defaults.
-    if (FCmdData.size() > 0)
-        FParamVer = std::uint8_t(FCmdData.at(0));
-    if (FCmdData.size() > 1)
-        FSuccCode = std::uint8_t(FCmdData.at(1));
+    FParamVer = PayloadByte(0);
+    FSuccCode = PayloadByte(1);
 }
 
 void TDeviceCmdManager::AddCmdClass(const QString &aTransType, std::uint8_t aCode, TDeviceCmdClass aCmdClass)

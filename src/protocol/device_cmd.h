@@ -77,6 +77,14 @@ protected:
     // Sets the defaults: no data reply, 2000 ms, the class's registered code
     // (0 when unregistered), version byte "0".
     explicit TBaseDeviceCmd(TDeviceCmdClass Cls);
+
+    // Every parser reads its payload through these. A reply shorter than its
+    // layout raises EConvertError, so FrameToReplyCmd refuses it and the
+    // caller reports its read failure; no byte beyond the payload is read.
+    std::uint8_t PayloadByte(int Offset) const;
+    QByteArray PayloadBytes(int Offset, int Count) const;
+    // The rest of the payload from Offset; empty at or past the end.
+    QByteArray PayloadFrom(int Offset) const;
 };
 
 // The plain status reply: version byte, then a status byte ("1" = done).
