@@ -1,0 +1,36 @@
+#include "l10n/language_str.h"
+
+#include <array>
+
+namespace Txt {
+#define VZR40_DEFINE_TEXT(Ident, Key, English) QString Ident = QStringLiteral(English);
+VZR40_NAMED_TEXTS(VZR40_DEFINE_TEXT)
+#undef VZR40_DEFINE_TEXT
+} // namespace Txt
+
+namespace {
+
+#define VZR40_TABLE_ROW(Ident, Key, English) TNamedText{QStringView(u"" Key), &Txt::Ident, QStringView(u"" English)},
+const std::array Table{VZR40_NAMED_TEXTS(VZR40_TABLE_ROW)};
+#undef VZR40_TABLE_ROW
+
+} // namespace
+
+std::span<const TNamedText> NamedTexts()
+{
+    return Table;
+}
+
+const TNamedText *FindNamedText(QStringView Key)
+{
+    for (const TNamedText &Item : Table)
+        if (Item.Key.compare(Key, Qt::CaseInsensitive) == 0)
+            return &Item;
+    return nullptr;
+}
+
+void RestoreBuiltInTexts()
+{
+    for (const TNamedText &Item : Table)
+        *Item.Text = Item.English.toString();
+}
