@@ -1,0 +1,55 @@
+#pragma once
+
+#include <utility>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The name=value lines of a language file, in file order. Names are compared
+// without regard to case and the first line of a name wins.
+class TLanguageStrings {
+public:
+    void Clear();
+    void Add(const QString &Name, const QString &Value);
+    bool Contains(QStringView Name) const;
+    // Value of the first line called Name; empty when there is none.
+    QString Value(QStringView Name) const;
+    qsizetype Count() const { return FLines.size(); }
+    const QList<std::pair<QString, QString>> &Lines() const { return FLines; }
+
+    // Lines of a whole file: the byte-order mark chooses UTF-8, UTF-16LE or
+    // UTF-16BE (no mark: UTF-8); lines end with CR LF, LF or CR; a line
+    // without "=" is skipped; names and values are kept as they stand.
+    static TLanguageStrings FromBytes(const QByteArray &Bytes);
+
+private:
+    QList<std::pair<QString, QString>> FLines;
+    QHash<QString, qsizetype> FFirst; // case-folded name -> first line
+};
+
+// The lines of the language file read last; empty until one is read.
+TLanguageStrings &LanguageStrings();
+
+// Reads the language file at Path into LanguageStrings and returns true.
+// Returns false and keeps LanguageStrings when there is no such file; a file
+// that exists but cannot be read counts as missing and is reported on
+// standard error. The file name is matched without regard to case.
+bool LoadLanguageFile(const QString &Path);
+
+// Every named text := its value in LanguageStrings (empty when missing).
+void LoadLanguageTexts();
+
+// Path itself when it exists, else the entry of its folder whose name equals
+// its file name without regard to case, else an empty text.
+QString FindFileNoCase(const QString &Path);
+
+// True when FindFileNoCase finds a regular file (or a link to one) for Path:
+// the test for offering or choosing a language.
+bool LanguageFileExists(const QString &Path);
+
+// Whole content of a regular file. Never blocks on a FIFO or device, and
+// refuses anything that is not a regular file; Error tells why.
+bool ReadRegularFile(const QString &Path, QByteArray &Data, QString &Error);
