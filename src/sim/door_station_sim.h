@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "sim/sim_state.h"
+
+// Injected faults. Rates are probabilities from 0 to 1, drawn per frame from
+// a generator seeded with TSimOptions::Seed.
+//   DropAck      an accepted frame is neither acknowledged nor carried out
+//   BadChecksum  a frame the simulator sends carries a wrong checksum
+//   NoReply      a command is acknowledged and carried out, its data reply
+//                is not sent
+//   Noise        1 to 3 random bytes (never STX) go out before a frame
+//   Stuff        bytes that the host does not read, or whose value is free,
+//                are filled with STX and ETX, so that replies carry many
+//                doubled markers (card frame byte 1 and empty slots, room
+//                table bytes 8 and 10, the offline mark, trace records)
+//   Absent       the poll byte is never answered; nothing else changes
+//   SlowReplyMs  the data reply follows its acknowledgement this much later
+struct TSimFaults {
+    double DropAck = 0;
+    double BadChecksum = 0;
+    double NoReply = 0;
+    double Noise = 0;
+    bool Stuff = false;
+    bool Absent = false;
+    int SlowReplyMs = 0;
+};
+
+struct TSimOptions {
+    int Port = 1;
+    QString PortDir;          // empty: $VZR40_PORT_DIR, else AppPath() + "ports"
+    QString StateFile;        // loaded by Start()
+    QString SaveStateFile;    // written by Stop()
+    int Cards = -1;           // >= 0: replace the cards by that many generated ones
+    QString Model = QStringLiteral("VZR40");
+    QString Serial = QStringLiteral("0123456789");
+    QList<int> Online;        // not empty: these monitors answer
+    bool Pace = false;        // every byte at 9615 baud, 10 bits a byte
+    TSimFaults Faults;
+    quint32 Seed = 1;
+};
+
+// $VZR40_PORT_DIR when set, else the folder "ports" beside the program.
+QString DefaultSimPortDir();
+
+// The door station behind a pseudo-terminal linked as <PortDir>/COM<Port>.
+class TDoorStationSim {
+public:
+    explicit TDoorStationSim(TSimOptions Options);
+    ~TDoorStationSim();
+    TDoorStationSim(const TDoorStationSim &) = delete;
+    TDoorStationSim &operator=(const TDoorStationSim &) = delete;
+
+    bool Start(QString *Error = nullptr);
+    void Stop();
+    QString LinkPath() const;
+    TSimState State() const;
+    void SetState(const TSimState &State);
+    bool SaveState(const QString &File, QString *Error = nullptr) const;
+    bool LoadState(const QString &File, QString *Error = nullptr);
+    void PresentCard(const QString &CardNo);
+    // The host's port sees a hang-up at once; the link is removed.
+    void Unplug();
+    // A new pseudo-terminal behind the same link.
+    bool Plug(QString *Error = nullptr);
+    bool Plugged() const;
+    void SetOnline(const QList<int> &Addresses, bool Online);
+    // Sends Count trace records, only while tracing.
+    void SendTrace(int Count);
+    void SetFaults(const TSimFaults &Faults);
+
+    struct TReceived {
+        quint8 Code;
+        QByteArray Data;
+        quint32 Tick;
+    };
+    // Frames from the host with a valid checksum, host acknowledgements excluded.
+    QList<TReceived> ReceivedFrames() const;
+    void ClearReceived();
+    // Host acknowledgements (0xB1) received.
+    int HostAckCount() const;
+    quint64 BytesWritten() const;
+    quint64 BytesRead() const;
+
+    // Called from the serving thread for refused requests and other events.
+    void SetLogger(std::function<void(const QString &)> Logger);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> d;
+};
