@@ -354,6 +354,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EConvertError, reply->DoParse());
     }
 
+    // Every shortened reply either parses or is refused; none reads past its end.
+    void truncatedReplies_data()
+    {
+        QTest::addColumn<TCmdPtr>("reply");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("C0") << TCmdPtr(new TDeviceCmd_C0_R)
+                            << QByteArray::fromHex("30" "31" "3035" "46A7A245" "426486A8");
+        QTest::newRow("C1") << TCmdPtr(new TDeviceCmd_C1_R) << CardFrame(66, NumberedSlots(12));
+        QTest::newRow("C8") << TCmdPtr(new TDeviceCmd_C8_R) << QByteArray::fromHex("30" "426486A8");
+        QTest::newRow("C9") << TCmdPtr(new TDeviceCmd_C9_R) << QByteArray("01");
+    }
+    void truncatedReplies()
+    {
+        QFETCH(TCmdPtr, reply);
+        QFETCH(QByteArray, payload);
+        for (qsizetype size = 0; size <= payload.size(); ++size) {
+            reply->SetCmdData(payload.left(size));
+            try {
+                reply->DoParse();
+            } catch (const EConvertError &) {
+                QVERIFY2(size < payload.size(), "the whole reply must parse");
+            }
+        }
+    }
+
     void statusReplies_data()
     {
         QTest::addColumn<TCmdPtr>("reply");

@@ -279,6 +279,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EConvertError, reply->DoParse());
     }
 
+    // Every shortened reply either parses or is refused; none reads past its end.
+    void truncatedReplies_data()
+    {
+        QTest::addColumn<TCmdPtr>("reply");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("83") << TCmdPtr(new TDeviceCmd_83_R)
+                            << QByteArray::fromHex("30" "3041" "32"
+                                                   "2020202020313031" "30" "42" "FF"
+                                                   "2020202020202032" "30" "62" "FF");
+        QTest::newRow("84") << TCmdPtr(new TDeviceCmd_84_R) << QByteArray::fromHex("30" "3041");
+        QTest::newRow("91") << TCmdPtr(new TDeviceCmd_91_R) << QByteArray::fromHex("30301201844142");
+        QTest::newRow("95") << TCmdPtr(new TDeviceCmd_95_R) << QByteArray::fromHex("303530");
+        QTest::newRow("96") << TCmdPtr(new TDeviceCmd_96_R) << QByteArray(33, '0');
+        QTest::newRow("97") << TCmdPtr(new TDeviceCmd_97_R) << QByteArray::fromHex("3035" "02000200");
+    }
+    void truncatedReplies()
+    {
+        QFETCH(TCmdPtr, reply);
+        QFETCH(QByteArray, payload);
+        for (qsizetype size = 0; size <= payload.size(); ++size) {
+            reply->SetCmdData(payload.left(size));
+            try {
+                reply->DoParse();
+            } catch (const EConvertError &) {
+                QVERIFY2(size < payload.size(), "the whole reply must parse");
+            }
+        }
+    }
+
     void tableItemOutOfRange()
     {
         const auto reply = Parsed<TDeviceCmd_83_R>(QByteArray::fromHex("30" "3030" "31" "2020202020313031" "30" "42" "FF"));
