@@ -1,0 +1,353 @@
+#include <QtTest>
+
+#include <QStringEncoder>
+
+#include <sys/stat.h>
+
+#include "app/config.h"
+#include "app/startup.h"
+#include "common/utility.h"
+#include "l10n/language_file.h"
+#include "l10n/language_list.h"
+#include "l10n/language_str.h"
+#include "stderr_capture.h"
+
+namespace {
+
+const char *const EnvVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"};
+
+QByteArray ConfigText(int Port, int Baud, const QString &Code)
+{
+    return QStringLiteral("<Root>\n"
+                          "  <ComPort PortNum=\"%1\" BaudRate=\"%2\" />\n"
+                          "  <Language Language=\"%3\" />\n"
+                          "</Root>\n")
+        .arg(Port)
+        .arg(Baud)
+        .arg(Code)
+        .toUtf8();
+}
+
+QByteArray ReadAll(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestConfig : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *FDir = nullptr;
+    QHash<QByteArray, QByteArray> FSavedEnv;
+
+    QString Folder() const { return FDir->path() + QLatin1Char('/'); }
+
+    void WriteFile(const QString &Path, const QByteArray &Bytes)
+    {
+        QFile File(Path);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size())
+            qFatal("cannot write %s", qPrintable(Path));
+    }
+
+    // Each language file names its own code, so a test sees which was loaded.
+    void WriteLanguageFiles(const QStringList &Names)
+    {
+        for (const QString &Name : Names) {
+            const QString Code = Name.section(QLatin1Char('.'), 1).toUpper();
+            WriteFile(Folder() + Name, QStringLiteral("ApplicationTitle=T-%1\r\nAPP_Com=%1-Com\r\n").arg(Code).toUtf8());
+        }
+    }
+
+    void SetLocale(const QString &Lang)
+    {
+        qunsetenv("LANGUAGE");
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        qputenv("LANG", Lang.toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        for (const char *Name : EnvVariables)
+            FSavedEnv.insert(Name, qgetenv(Name));
+        FDir = new QTemporaryDir;
+        QVERIFY(FDir->isValid());
+        SetAppPathForTesting(FDir->path());
+        qputenv("XDG_CONFIG_HOME", FDir->filePath(QStringLiteral("xdg")).toUtf8());
+        ConfigPort = DefaultConfigPort;
+        ConfigBaud = DefaultConfigBaud;
+        LanguageIndex = 0;
+        LanguageStrings().Clear();
+        RestoreBuiltInTexts();
+    }
+    void cleanup()
+    {
+        for (auto It = FSavedEnv.cbegin(); It != FSavedEnv.cend(); ++It) {
+            if (It.value().isEmpty())
+                qunsetenv(It.key().constData());
+            else
+                qputenv(It.key().constData(), It.value());
+        }
+        delete FDir;
+        FDir = nullptr;
+        LanguageStrings().Clear();
+        RestoreBuiltInTexts();
+    }
+
+    void firstStart_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("comText");
+        QTest::newRow("german with its file") << "de_DE.UTF-8" << QStringList{"Language.DEU", "Language.ENU"} << "DEU"
+                                              << "DEU-Com";
+        QTest::newRow("german file in lower case") << "de_DE.UTF-8" << QStringList{"language.deu"} << "DEU"
+                                                   << "DEU-Com";
+        QTest::newRow("german without its file") << "de_DE.UTF-8" << QStringList{"Language.ENU"} << "ENU"
+                                                 << "ENU-Com";
+        QTest::newRow("locale not in the list") << "nl_NL.UTF-8" << QStringList{"Language.ENU", "Language.DEU"}
+                                                << "ENU" << "ENU-Com";
+        QTest::newRow("C locale") << "C" << QStringList{"Language.ENU"} << "ENU" << "ENU-Com";
+        QTest::newRow("traditional chinese") << "zh_TW.UTF-8" << QStringList{"Language.CHT"} << "CHT" << "CHT-Com";
+        QTest::newRow("no language file at all") << "en_US.UTF-8" << QStringList{} << "ENU" << "";
+    }
+    void firstStart()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, files);
+        QFETCH(QString, code);
+        QFETCH(QString, comText);
+        SetLocale(locale);
+        WriteLanguageFiles(files);
+
+        StartUpBeforeApplication();
+        TStderrCapture Capture;
+        const QString Title = StartUpConfiguration();
+
+        QCOMPARE(Capture.Text(), QByteArray());
+        QCOMPARE(ConfigFilePath(), Folder() + QStringLiteral("Config.xml"));
+        QCOMPARE(ReadAll(ConfigFilePath()), ConfigText(1, 9615, code));
+        QCOMPARE(GetLanguageCode(), code);
+        QCOMPARE(ConfigPort, 1);
+        QCOMPARE(ConfigBaud, 9615);
+        QCOMPARE(Txt::APP_Com, comText);
+        QCOMPARE(Title, Txt::ApplicationTitle + QStringLiteral(" - ") + Txt::APP_UnNamed);
+    }
+
+    void loadConfig_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("comText");
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QString>("stored");
+        const QStringList All{"Language.ENU", "Language.DEU", "Language.FRA", "Language.CHS"};
+
+        QTest::newRow("baud rate not read")
+            << QByteArray("<Root><ComPort PortNum=\"3\" BaudRate=\"19200\"/><Language Language=\"ENU\"/></Root>")
+            << "de_DE.UTF-8" << All << 3 << "ENU" << "ENU-Com" << false << "ENU";
+        QTest::newRow("lower-case code")
+            << QByteArray("<Root><ComPort PortNum=\"1\" BaudRate=\"9615\"/><Language Language=\"deu\"/></Root>")
+            << "en_US.UTF-8" << All << 1 << "DEU" << "DEU-Com" << false << "DEU";
+        QTest::newRow("no Language element, locale file missing")
+            << QByteArray("<Root><ComPort PortNum=\"5\" BaudRate=\"9615\"/></Root>") << "de_DE.UTF-8"
+            << QStringList{"Language.ENU"} << 5 << "DEU" << "" << false << "";
+        QTest::newRow("code not in the list")
+            << QByteArray("<Root><ComPort PortNum=\"2\" BaudRate=\"9615\"/><Language Language=\"NLD\"/></Root>")
+            << "fr_FR.UTF-8" << All << 2 << "FRA" << "FRA-Com" << false << "";
+        QTest::newRow("simplified chinese")
+            << QByteArray("<Root><ComPort PortNum=\"1\" BaudRate=\"9615\"/><Language Language=\"CHS\"/></Root>")
+            << "en_US.UTF-8" << All << 1 << "CHS" << "CHS-Com" << false << "CHS";
+        QTest::newRow("no ComPort element") << QByteArray("<Root><Language Language=\"FRA\"/></Root>")
+                                            << "en_US.UTF-8" << All << 1 << "FRA" << "FRA-Com" << false
+                                            << "FRA";
+        QTest::newRow("order and extra elements")
+            << QByteArray("<Root><Other/><Language Language=\"FRA\"/><ComPort PortNum=\"7\" BaudRate=\"1\"/>"
+                          "<ComPort PortNum=\"9\"/><Language Language=\"DEU\"/></Root>")
+            << "en_US.UTF-8" << All << 7 << "FRA" << "FRA-Com" << false << "FRA";
+        QStringEncoder Utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        const QByteArray Wide = Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Root>\r\n"
+                                                     "  <ComPort PortNum=\"4\" BaudRate=\"9615\"/>\r\n"
+                                                     "  <Language Language=\"DEU\"/>\r\n</Root>\r\n"));
+        QTest::newRow("utf-16 with declaration")
+            << Wide << "en_US.UTF-8" << All << 4 << "DEU" << "DEU-Com" << false << "DEU";
+
+        QTest::newRow("not well-formed") << QByteArray("<Root><ComPort PortNum=\"4\"") << "de_DE.UTF-8" << All
+                                         << 1 << "DEU" << "DEU-Com" << true << "";
+        QTest::newRow("empty file") << QByteArray() << "en_US.UTF-8" << All << 1 << "ENU" << "ENU-Com" << true << "";
+        QTest::newRow("no Root")
+            << QByteArray("<Config><ComPort PortNum=\"4\" BaudRate=\"9615\"/><Language Language=\"FRA\"/></Config>")
+            << "de_DE.UTF-8" << All << 1 << "DEU" << "DEU-Com" << true << "";
+        QTest::newRow("non-numeric PortNum")
+            << QByteArray("<Root><ComPort PortNum=\"COM4\" BaudRate=\"9615\"/><Language Language=\"FRA\"/></Root>")
+            << "de_DE.UTF-8" << All << 1 << "DEU" << "DEU-Com" << true << "";
+        QTest::newRow("PortNum missing")
+            << QByteArray("<Root><ComPort BaudRate=\"9615\"/><Language Language=\"FRA\"/></Root>") << "de_DE.UTF-8"
+            << All << 1 << "DEU" << "DEU-Com" << true << "";
+        QTest::newRow("PortNum too large")
+            << QByteArray("<Root><ComPort PortNum=\"99999999999\" BaudRate=\"9615\"/></Root>") << "en_US.UTF-8"
+            << All << 1 << "ENU" << "ENU-Com" << true << "";
+    }
+    void loadConfig()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, locale);
+        QFETCH(QStringList, files);
+        QFETCH(int, port);
+        QFETCH(QString, code);
+        QFETCH(QString, comText);
+        QFETCH(bool, broken);
+        QFETCH(QString, stored);
+        SetLocale(locale);
+        WriteLanguageFiles(files);
+        WriteFile(Folder() + QStringLiteral("Config.xml"), content);
+
+        StartUpBeforeApplication();
+        TStderrCapture Capture;
+        StartUpConfiguration();
+        const QByteArray Said = Capture.Text();
+
+        if (broken) {
+            QCOMPARE(Said.count('\n'), 1);
+            QVERIFY2(Said.startsWith("Config.xml: ") && Said.contains("using defaults"), Said.constData());
+            // The broken file is left for the user to look at.
+            QCOMPARE(ReadAll(ConfigFilePath()), content);
+        } else {
+            QCOMPARE(Said, QByteArray());
+        }
+        QCOMPARE(ConfigPort, port);
+        QCOMPARE(ConfigBaud, 9615);
+        QCOMPARE(GetLanguageCode(), code);
+        QCOMPARE(Txt::APP_Com, comText);
+        QCOMPARE(ConfiguredLanguageCode(), stored);
+
+        QVERIFY(SaveConfig());
+        QCOMPARE(ReadAll(ConfigFilePath()), ConfigText(port, 9615, code));
+    }
+
+    void configThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+    }
+    void configThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        SetLocale(QStringLiteral("de_DE.UTF-8"));
+        WriteLanguageFiles({"Language.DEU"});
+        const QString Path = Folder() + QStringLiteral("Config.xml");
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(Path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0644), 0);
+
+        StartUpBeforeApplication();
+        TStderrCapture Capture;
+        StartUpConfiguration();
+        const QByteArray Said = Capture.Text();
+        QCOMPARE(Said.count('\n'), 1);
+        QVERIFY2(Said.startsWith("Config.xml: ") && Said.contains("using defaults"), Said.constData());
+        QCOMPARE(ConfigPort, 1);
+        QCOMPARE(GetLanguageCode(), QStringLiteral("DEU"));
+        QCOMPARE(Txt::APP_Com, QStringLiteral("DEU-Com"));
+    }
+
+    void saveReplacesTheWholeFile()
+    {
+        const QString Path = Folder() + QStringLiteral("Config.xml");
+        WriteFile(Path, "<?xml version=\"1.0\"?>\n<Root><Extra a=\"1\"/><ComPort PortNum=\"2\"/></Root>\n");
+        ConfigPort = 6;
+        LanguageIndex = FindLanguage(u"SKY");
+        QVERIFY(SaveConfig());
+        QCOMPARE(ReadAll(Path), ConfigText(6, 9615, QStringLiteral("SKY")));
+        QCOMPARE(QDir(Folder()).entryList(QDir::Files), QStringList{"Config.xml"});
+    }
+
+    void existingFileIsNotRewrittenAtStart()
+    {
+        const QString Path = Folder() + QStringLiteral("Config.xml");
+        WriteFile(Path, "<Root><ComPort PortNum=\"8\"/></Root>");
+        CreateDefaultConfig();
+        QCOMPARE(ReadAll(Path), QByteArray("<Root><ComPort PortNum=\"8\"/></Root>"));
+    }
+
+    void configFolderWhenProgramFolderIsNotWritable_data()
+    {
+        QTest::addColumn<QString>("xdg");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("XDG_CONFIG_HOME") << "xdg" << "xdg/vzr40-config/";
+        QTest::newRow("relative XDG_CONFIG_HOME") << "relative" << "~/.config/vzr40-config/";
+        QTest::newRow("XDG_CONFIG_HOME unset") << "" << "~/.config/vzr40-config/";
+    }
+    void configFolderWhenProgramFolderIsNotWritable()
+    {
+        QFETCH(QString, xdg);
+        QFETCH(QString, folder);
+        SetAppPathForTesting(FDir->filePath(QStringLiteral("no-such-folder")));
+        if (xdg.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", (xdg == QLatin1String("xdg") ? FDir->filePath(xdg) : xdg).toUtf8());
+        const QString Expected = folder.startsWith(QLatin1Char('~'))
+                                     ? QDir::homePath() + folder.mid(1)
+                                     : Folder() + folder;
+        QCOMPARE(ConfigFolder(), Expected);
+        QCOMPARE(ConfigFilePath(), Expected + QStringLiteral("Config.xml"));
+    }
+
+    void startWithConfigInXdgFolder()
+    {
+        SetAppPathForTesting(FDir->filePath(QStringLiteral("no-such-folder")));
+        SetLocale(QStringLiteral("en_US.UTF-8"));
+        StartUpBeforeApplication();
+        StartUpConfiguration();
+        const QString Path = Folder() + QStringLiteral("xdg/vzr40-config/Config.xml");
+        QCOMPARE(ReadAll(Path), ConfigText(1, 9615, QStringLiteral("ENU")));
+        ConfigPort = 4;
+        QVERIFY(SaveConfig());
+        QCOMPARE(ReadAll(Path), ConfigText(4, 9615, QStringLiteral("ENU")));
+    }
+
+    void unwritableConfigIsReported()
+    {
+        SetAppPathForTesting(FDir->filePath(QStringLiteral("no-such-folder")));
+        WriteFile(Folder() + QStringLiteral("plain-file"), "x");
+        qputenv("XDG_CONFIG_HOME", FDir->filePath(QStringLiteral("plain-file/below")).toUtf8());
+        SetLocale(QStringLiteral("en_US.UTF-8"));
+
+        StartUpBeforeApplication();
+        TStderrCapture Capture;
+        const QString Title = StartUpConfiguration();
+        QString Error;
+        QVERIFY(!SaveConfig(&Error));
+        const QByteArray Said = Capture.Text();
+
+        QCOMPARE(Said.count('\n'), 2);
+        QVERIFY2(Said.startsWith("Config.xml: cannot write "), Said.constData());
+        QVERIFY(Error.startsWith(QStringLiteral("Config.xml: cannot write ")));
+        // Nothing was read, so the built-in texts stay.
+        QCOMPARE(Title, QStringLiteral("VZR40-Config - UnNamed"));
+        QCOMPARE(ConfigPort, 1);
+    }
+
+    void configFolderInPlaceOfTheFileIsKept()
+    {
+        const QString Path = Folder() + QStringLiteral("Config.xml");
+        QVERIFY(QDir().mkdir(Path));
+        TStderrCapture Capture;
+        QVERIFY(!SaveConfig());
+        QCOMPARE(Capture.Text().count('\n'), 1);
+        QVERIFY(QFileInfo(Path).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfig)
+#include "tst_config.moc"
