@@ -293,6 +293,28 @@ private slots:
         LoadLanguageTexts();
         QCOMPARE(Txt::APP_Com, QStringLiteral("Anschluss"));
     }
+
+    void shippedEnglishFile()
+    {
+        const QString Path = QStringLiteral(VZR40_SOURCE_DIR "/lang/Language.ENU");
+        QFile File(Path);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = File.readAll();
+        QVERIFY(Bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(Bytes.endsWith("\r\n"));
+        QCOMPARE(Bytes.count('\n'), Bytes.count("\r\n"));
+
+        QVERIFY(LoadLanguageFile(Path));
+        const TLanguageStrings &Strings = LanguageStrings();
+        for (const TNamedText &Item : NamedTexts()) {
+            QVERIFY2(Strings.Contains(Item.Key), qPrintable(Item.Key.toString()));
+            QCOMPARE(Strings.Value(Item.Key), Item.English.toString());
+        }
+        // Nothing else, and no key twice.
+        QCOMPARE(Strings.Count(), qsizetype(NamedTexts().size()));
+        for (const auto &Line : Strings.Lines())
+            QVERIFY2(FindNamedText(Line.first), qPrintable(Line.first));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestL10n)
