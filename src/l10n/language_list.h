@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
-// The language codes the program knows, in menu-independent order; position 0
+// The language codes the program knows, in a fixed order; position 0
 // ("ENU") is the fallback.
 const QStringList &LanguageList();
 
