@@ -1,8 +1,29 @@
 #include "sim/door_station_sim.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <random>
+#include <thread>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "common/errors.h"
+#include "common/tick.h"
 #include "common/utility.h"
+#include "protocol/frame_codec.h"
+#include "sim/sim_device.h"
 
 QString DefaultSimPortDir()
 {
@@ -12,42 +33,612 @@ QString DefaultSimPortDir()
     return AppPath() + QStringLiteral("ports");
 }
 
+namespace {
+
+constexpr std::int64_t NsPerSecond = 1'000'000'000;
+// 10 bits a byte at 9615 baud.
+constexpr std::int64_t PaceBitsNs = 10 * NsPerSecond;
+constexpr std::int64_t PaceBaud = 9615;
+// A frame still incomplete this long after its first byte is dropped.
+constexpr quint32 FrameLimitMs = 500;
+
+std::int64_t MonotonicNs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * NsPerSecond + ts.tv_nsec;
+}
+
+void SleepUntilNs(std::int64_t Deadline)
+{
+    timespec ts {time_t(Deadline / NsPerSecond), long(Deadline % NsPerSecond)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+QString SysError(const QString &What)
+{
+    return QStringLiteral("%1: %2").arg(What, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
 struct TDoorStationSim::TImpl {
     TSimOptions Options;
+    QString Link;
+
+    // Control calls (Start, Stop, Plug, Unplug) one at a time.
+    std::mutex ControlLock;
+    bool Started = false;
+
+    // Guards everything below that both threads touch.
     mutable std::mutex Lock;
     TSimState State;
+    TSimFaults Faults;
+    QList<TReceived> Received;
+    int PendingTrace = 0;
+    std::function<void(const QString &)> Logger;
+
+    std::atomic<quint64> Written {0};
+    std::atomic<quint64> Read {0};
+    std::atomic<int> HostAcks {0};
+
+    // One pseudo-terminal per plug.
+    int Master = -1;
+    int SlaveHold = -1;   // keeps the master from reporting hang-up while no host has the port open
+    QString PtsPath;
+    int WakeFd = -1;
+    std::thread Thread;
+    std::atomic<bool> Quit {false};
+
+    // Serving-thread state.
+    std::mt19937 Rng;
+    QByteArray Rx;
+    bool InFrame = false;
+    quint32 FrameStart = 0;
+    bool ReplyPending = false;
+    std::int64_t ReplyDueNs = 0;
+    QByteArray PendingReply;
+    std::int64_t PaceBaseNs = 0;
+    std::int64_t PaceBytes = 0;
+    int TraceIndex = 0;
+
+    void Log(const QString &Text)
+    {
+        std::function<void(const QString &)> logger;
+        {
+            std::lock_guard g(Lock);
+            logger = Logger;
+        }
+        if (logger)
+            logger(Text);
+    }
+
+    TSimFaults CurrentFaults() const
+    {
+        std::lock_guard g(Lock);
+        return Faults;
+    }
+
+    bool Roll(double Rate)
+    {
+        if (Rate <= 0)
+            return false;
+        if (Rate >= 1)
+            return true;
+        return std::uniform_real_distribution<double>(0, 1)(Rng) < Rate;
+    }
+
+    void Wake()
+    {
+        if (WakeFd >= 0) {
+            const quint64 one = 1;
+            [[maybe_unused]] ssize_t n = ::write(WakeFd, &one, sizeof one);
+        }
+    }
+
+    bool OpenTerminal(QString *Error);
+    void CloseTerminal();
+    bool MakeLink(QString *Error);
+    void RemoveLink();
+    void Serve();
+    void Feed(char Byte);
+    void HandleFrame(const QByteArray &Frame);
+    void SendFrame(const QByteArray &Frame);
+    void SendRaw(const QByteArray &Bytes);
+    void WriteAll(const char *Data, qsizetype Size);
+    void SendPendingTrace();
 };
+
+bool TDoorStationSim::TImpl::OpenTerminal(QString *Error)
+{
+    auto fail = [&](const QString &What) {
+        if (Error)
+            *Error = SysError(What);
+        CloseTerminal();
+        return false;
+    };
+    Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (Master < 0)
+        return fail(QStringLiteral("cannot open a pseudo-terminal"));
+    if (grantpt(Master) != 0 || unlockpt(Master) != 0)
+        return fail(QStringLiteral("cannot unlock the pseudo-terminal"));
+    char name[128] = {};
+    if (ptsname_r(Master, name, sizeof name) != 0)
+        return fail(QStringLiteral("cannot name the pseudo-terminal"));
+    PtsPath = QString::fromLocal8Bit(name);
+    SlaveHold = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (SlaveHold < 0)
+        return fail(QStringLiteral("cannot open %1").arg(PtsPath));
+    termios tio {};
+    if (tcgetattr(SlaveHold, &tio) != 0)
+        return fail(QStringLiteral("cannot read the line settings of %1").arg(PtsPath));
+    cfmakeraw(&tio);
+    if (tcsetattr(SlaveHold, TCSANOW, &tio) != 0)
+        return fail(QStringLiteral("cannot set raw mode on %1").arg(PtsPath));
+    if (fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK) != 0)
+        return fail(QStringLiteral("cannot make the pseudo-terminal non-blocking"));
+    WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (WakeFd < 0)
+        return fail(QStringLiteral("cannot create an event descriptor"));
+    return true;
+}
+
+void TDoorStationSim::TImpl::CloseTerminal()
+{
+    // Closing the master is the hang-up the host's port sees.
+    for (int *fd : {&Master, &SlaveHold, &WakeFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+bool TDoorStationSim::TImpl::MakeLink(QString *Error)
+{
+    const QFileInfo link(Link);
+    const QString dir = link.absolutePath();
+    if (!QDir().mkpath(dir)) {
+        if (Error)
+            *Error = QStringLiteral("cannot create the port folder %1").arg(dir);
+        return false;
+    }
+    // A new name first, then renamed over the link, so the link never is
+    // missing or half made.
+    const QString temp = QStringLiteral("%1/.%2.%3.tmp").arg(dir, link.fileName()).arg(getpid());
+    const QByteArray tempPath = QFile::encodeName(temp);
+    ::unlink(tempPath.constData());
+    if (::symlink(QFile::encodeName(PtsPath).constData(), tempPath.constData()) != 0) {
+        if (Error)
+            *Error = SysError(QStringLiteral("cannot create the link %1").arg(temp));
+        return false;
+    }
+    if (::rename(tempPath.constData(), QFile::encodeName(Link).constData()) != 0) {
+        if (Error)
+            *Error = SysError(QStringLiteral("cannot create the link %1").arg(Link));
+        ::unlink(tempPath.constData());
+        return false;
+    }
+    return true;
+}
+
+void TDoorStationSim::TImpl::RemoveLink()
+{
+    // Only our own link: another simulator may have taken the name since.
+    if (QFile::symLinkTarget(Link) == PtsPath || QFileInfo(Link).symLinkTarget() == PtsPath)
+        ::unlink(QFile::encodeName(Link).constData());
+}
+
+void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
+{
+    qsizetype done = 0;
+    while (done < Size && !Quit) {
+        const ssize_t n = ::write(Master, Data + done, size_t(Size - done));
+        if (n > 0) {
+            done += n;
+            Written += quint64(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            // The host is not reading; wait for room but stay stoppable.
+            pollfd p {Master, POLLOUT, 0};
+            ::poll(&p, 1, 50);
+        } else {
+            return;
+        }
+    }
+}
+
+void TDoorStationSim::TImpl::SendRaw(const QByteArray &Bytes)
+{
+    if (!Options.Pace) {
+        WriteAll(Bytes.constData(), Bytes.size());
+        return;
+    }
+    // Each byte leaves when its last bit would, on deadlines counted from
+    // the moment the line went busy, so rounding never accumulates.
+    const std::int64_t now = MonotonicNs();
+    if (now >= PaceBaseNs + PaceBytes * PaceBitsNs / PaceBaud) {
+        PaceBaseNs = now;
+        PaceBytes = 0;
+    }
+    for (qsizetype i = 0; i < Bytes.size() && !Quit; ++i) {
+        ++PaceBytes;
+        SleepUntilNs(PaceBaseNs + PaceBytes * PaceBitsNs / PaceBaud);
+        WriteAll(Bytes.constData() + i, 1);
+    }
+}
+
+void TDoorStationSim::TImpl::SendFrame(const QByteArray &Frame)
+{
+    const TSimFaults faults = CurrentFaults();
+    if (Roll(faults.Noise)) {
+        QByteArray noise;
+        const int count = std::uniform_int_distribution<int>(1, 3)(Rng);
+        while (noise.size() < count) {
+            const char b = char(std::uniform_int_distribution<int>(0, 255)(Rng));
+            if (quint8(b) != Frame::STX)
+                noise += b;
+        }
+        SendRaw(noise);
+    }
+    QByteArray wire = StuffFrame(Frame);
+    if (Roll(faults.BadChecksum)) {
+        char &sum = wire[wire.size() - 2];
+        sum = sum == char(0x55) ? char(0x56) : char(0x55);
+    }
+    SendRaw(wire);
+}
+
+void TDoorStationSim::TImpl::HandleFrame(const QByteArray &Frame)
+{
+    const quint8 code = quint8(Frame[1]);
+    const QByteArray data = Frame.mid(4, Frame.size() - 6);
+    if (code == Frame::HostAckCode) {
+        ++HostAcks;
+        return;
+    }
+    if (code == Frame::DeviceAckCode)
+        return;
+    const TSimFaults faults = CurrentFaults();
+    TSimAnswer answer;
+    {
+        std::lock_guard g(Lock);
+        Received.append({code, data, GetTickCount32()});
+    }
+    if (Roll(faults.DropAck)) {
+        Log(QStringLiteral("dropped the acknowledgement of %1").arg(code, 2, 16, QLatin1Char('0')));
+        return;
+    }
+    {
+        std::lock_guard g(Lock);
+        answer = AnswerHostFrame(State, code, data, faults.Stuff);
+    }
+    if (!answer.Refusal.isEmpty())
+        Log(QStringLiteral("refused %1: %2").arg(code, 2, 16, QLatin1Char('0')).arg(answer.Refusal));
+    // A reply still waiting belongs to an exchange the host has given up.
+    ReplyPending = false;
+    SendFrame(PackFrameBytes(Frame::DeviceAckCode, answer.Accepted ? "0" : "1"));
+    if (!answer.Accepted || !answer.HasReply)
+        return;
+    if (Roll(faults.NoReply)) {
+        Log(QStringLiteral("left out the reply to %1").arg(code, 2, 16, QLatin1Char('0')));
+        return;
+    }
+    const QByteArray reply = PackFrameBytes(code, answer.Reply);
+    if (faults.SlowReplyMs > 0) {
+        ReplyPending = true;
+        ReplyDueNs = MonotonicNs() + std::int64_t(faults.SlowReplyMs) * 1'000'000;
+        PendingReply = reply;
+    } else {
+        SendFrame(reply);
+    }
+}
+
+void TDoorStationSim::TImpl::Feed(char Byte)
+{
+    const quint8 b = quint8(Byte);
+    if (InFrame && TickDiff(FrameStart) > FrameLimitMs) {
+        InFrame = false;
+        Rx.clear();
+    }
+    if (!InFrame) {
+        if (b == Frame::PollByte) {
+            if (!CurrentFaults().Absent && !ReplyPending)
+                SendRaw(QByteArray(1, char(Frame::ReadyByte)));
+        } else if (b == Frame::STX) {
+            InFrame = true;
+            FrameStart = GetTickCount32();
+            Rx = QByteArray(1, Byte);
+        }
+        return;
+    }
+    Rx += Byte;
+    try {
+        if (b == Frame::ETX) {
+            const QByteArray frame = TryCompleteFrame(Rx);
+            if (!frame.isEmpty()) {
+                InFrame = false;
+                Rx.clear();
+                HandleFrame(frame);
+                return;
+            }
+        }
+        if (Rx.size() > Frame::MaxFrameBytes || FrameMustStop(Rx)) {
+            Log(QStringLiteral("dropped a bad frame %1").arg(QString::fromLatin1(Rx.toHex(' '))));
+            InFrame = false;
+            Rx.clear();
+        }
+    } catch (const EConvertError &) {
+        Log(QStringLiteral("dropped a bad frame %1").arg(QString::fromLatin1(Rx.toHex(' '))));
+        InFrame = false;
+        Rx.clear();
+    }
+}
+
+void TDoorStationSim::TImpl::SendPendingTrace()
+{
+    bool stuff = false;
+    {
+        std::lock_guard g(Lock);
+        if (!State.Tracing)
+            PendingTrace = 0;
+        if (PendingTrace <= 0)
+            return;
+        --PendingTrace;
+        stuff = Faults.Stuff;
+    }
+    SendFrame(PackFrameBytes(Frame::TraceRecordCode, TraceRecordData(TraceIndex++, stuff)));
+}
+
+void TDoorStationSim::TImpl::Serve()
+{
+    char buf[512];
+    while (!Quit) {
+        int timeout = -1;
+        if (ReplyPending)
+            timeout = int(std::max<std::int64_t>(0, (ReplyDueNs - MonotonicNs() + 999'999) / 1'000'000));
+        if (InFrame) {
+            const int left = int(FrameLimitMs) + 1 - int(TickDiff(FrameStart));
+            timeout = timeout < 0 ? std::max(0, left) : std::min(timeout, std::max(0, left));
+        }
+        bool traceWaiting = false;
+        {
+            std::lock_guard g(Lock);
+            traceWaiting = PendingTrace > 0;
+        }
+        if (traceWaiting && !ReplyPending && !InFrame)
+            timeout = 0;
+
+        pollfd fds[2] = {{Master, POLLIN, 0}, {WakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (fds[1].revents & POLLIN) {
+            quint64 count = 0;
+            [[maybe_unused]] ssize_t n = ::read(WakeFd, &count, sizeof count);
+        }
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = ::read(Master, buf, sizeof buf);
+            if (n > 0) {
+                Read += quint64(n);
+                for (ssize_t i = 0; i < n && !Quit; ++i)
+                    Feed(buf[i]);
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            // Not expected while the slave is held; never spin on it.
+            ::poll(nullptr, 0, 10);
+        }
+        if (InFrame && TickDiff(FrameStart) > FrameLimitMs) {
+            InFrame = false;
+            Rx.clear();
+        }
+        if (ReplyPending && MonotonicNs() >= ReplyDueNs) {
+            ReplyPending = false;
+            SendFrame(PendingReply);
+        }
+        if (!ReplyPending && !InFrame)
+            SendPendingTrace();
+    }
+}
+
+// ---- public side
 
 TDoorStationSim::TDoorStationSim(TSimOptions Options) : d(std::make_unique<TImpl>())
 {
     d->Options = std::move(Options);
+    if (d->Options.PortDir.isEmpty())
+        d->Options.PortDir = DefaultSimPortDir();
+    d->Link = QDir::cleanPath(QDir(d->Options.PortDir).absolutePath()) + QStringLiteral("/COM%1").arg(d->Options.Port);
+    d->Faults = d->Options.Faults;
+    d->Rng.seed(d->Options.Seed);
+    d->State.Model = d->Options.Model;
+    d->State.Serial = d->Options.Serial;
+    if (!d->Options.Online.isEmpty())
+        d->State.Online = d->Options.Online;
+    if (d->Options.Cards >= 0)
+        d->State.Cards = GeneratedCards(std::min(d->Options.Cards, SimMaxCards));
 }
 
-TDoorStationSim::~TDoorStationSim() { Stop(); }
+TDoorStationSim::~TDoorStationSim()
+{
+    Stop();
+}
 
 bool TDoorStationSim::Start(QString *Error)
 {
-    if (Error)
-        *Error = QStringLiteral("not implemented");
-    return false;
+    {
+        std::lock_guard c(d->ControlLock);
+        if (d->Started)
+            return true;
+        if (!d->Options.StateFile.isEmpty()) {
+            TSimState s;
+            if (!LoadSimState(d->Options.StateFile, s, Error))
+                return false;
+            if (!d->Options.Online.isEmpty())
+                s.Online = d->Options.Online;
+            if (d->Options.Cards >= 0)
+                s.Cards = GeneratedCards(std::min(d->Options.Cards, SimMaxCards));
+            std::lock_guard g(d->Lock);
+            d->State = s;
+        }
+        d->Started = true;
+    }
+    if (!Plug(Error)) {
+        std::lock_guard c(d->ControlLock);
+        d->Started = false;
+        return false;
+    }
+    return true;
 }
 
-void TDoorStationSim::Stop() {}
-QString TDoorStationSim::LinkPath() const { return QString(); }
-TSimState TDoorStationSim::State() const { std::lock_guard g(d->Lock); return d->State; }
-void TDoorStationSim::SetState(const TSimState &State) { std::lock_guard g(d->Lock); d->State = State; }
-bool TDoorStationSim::SaveState(const QString &, QString *) const { return false; }
-bool TDoorStationSim::LoadState(const QString &, QString *) { return false; }
-void TDoorStationSim::PresentCard(const QString &) {}
-void TDoorStationSim::Unplug() {}
-bool TDoorStationSim::Plug(QString *) { return false; }
-bool TDoorStationSim::Plugged() const { return false; }
-void TDoorStationSim::SetOnline(const QList<int> &, bool) {}
-void TDoorStationSim::SendTrace(int) {}
-void TDoorStationSim::SetFaults(const TSimFaults &) {}
-QList<TDoorStationSim::TReceived> TDoorStationSim::ReceivedFrames() const { return {}; }
-void TDoorStationSim::ClearReceived() {}
-int TDoorStationSim::HostAckCount() const { return 0; }
-quint64 TDoorStationSim::BytesWritten() const { return 0; }
-quint64 TDoorStationSim::BytesRead() const { return 0; }
-void TDoorStationSim::SetLogger(std::function<void(const QString &)>) {}
+void TDoorStationSim::Stop()
+{
+    Unplug();
+    std::lock_guard c(d->ControlLock);
+    if (!d->Started)
+        return;
+    d->Started = false;
+    if (!d->Options.SaveStateFile.isEmpty()) {
+        QString error;
+        if (!SaveState(d->Options.SaveStateFile, &error))
+            d->Log(error);
+    }
+}
+
+QString TDoorStationSim::LinkPath() const
+{
+    return d->Link;
+}
+
+TSimState TDoorStationSim::State() const
+{
+    std::lock_guard g(d->Lock);
+    return d->State;
+}
+
+void TDoorStationSim::SetState(const TSimState &State)
+{
+    std::lock_guard g(d->Lock);
+    d->State = State;
+}
+
+bool TDoorStationSim::SaveState(const QString &File, QString *Error) const
+{
+    return SaveSimState(State(), File, Error);
+}
+
+bool TDoorStationSim::LoadState(const QString &File, QString *Error)
+{
+    TSimState s;
+    if (!LoadSimState(File, s, Error))
+        return false;
+    SetState(s);
+    return true;
+}
+
+void TDoorStationSim::PresentCard(const QString &CardNo)
+{
+    std::lock_guard g(d->Lock);
+    // The reader passes a card on only while armed.
+    if (d->State.ReaderArmed)
+        d->State.PresentedCard = CardNo;
+}
+
+void TDoorStationSim::Unplug()
+{
+    std::lock_guard c(d->ControlLock);
+    if (d->Master < 0)
+        return;
+    d->Quit = true;
+    d->Wake();
+    if (d->Thread.joinable())
+        d->Thread.join();
+    d->CloseTerminal();
+    d->RemoveLink();
+}
+
+bool TDoorStationSim::Plug(QString *Error)
+{
+    std::lock_guard c(d->ControlLock);
+    if (d->Master >= 0)
+        return true;
+    if (!d->OpenTerminal(Error))
+        return false;
+    if (!d->MakeLink(Error)) {
+        d->CloseTerminal();
+        return false;
+    }
+    d->Quit = false;
+    d->Rx.clear();
+    d->InFrame = false;
+    d->ReplyPending = false;
+    d->Thread = std::thread([this] { d->Serve(); });
+    return true;
+}
+
+bool TDoorStationSim::Plugged() const
+{
+    std::lock_guard c(d->ControlLock);
+    return d->Master >= 0;
+}
+
+void TDoorStationSim::SetOnline(const QList<int> &Addresses, bool Online)
+{
+    std::lock_guard g(d->Lock);
+    for (int a : Addresses) {
+        if (Online && !d->State.Online.contains(a))
+            d->State.Online.append(a);
+        else if (!Online)
+            d->State.Online.removeAll(a);
+    }
+}
+
+void TDoorStationSim::SendTrace(int Count)
+{
+    {
+        std::lock_guard g(d->Lock);
+        if (!d->State.Tracing || Count <= 0)
+            return;
+        d->PendingTrace += Count;
+    }
+    d->Wake();
+}
+
+void TDoorStationSim::SetFaults(const TSimFaults &Faults)
+{
+    std::lock_guard g(d->Lock);
+    d->Faults = Faults;
+}
+
+QList<TDoorStationSim::TReceived> TDoorStationSim::ReceivedFrames() const
+{
+    std::lock_guard g(d->Lock);
+    return d->Received;
+}
+
+void TDoorStationSim::ClearReceived()
+{
+    std::lock_guard g(d->Lock);
+    d->Received.clear();
+    d->HostAcks = 0;
+}
+
+int TDoorStationSim::HostAckCount() const
+{
+    return d->HostAcks;
+}
+
+quint64 TDoorStationSim::BytesWritten() const
+{
+    return d->Written;
+}
+
+quint64 TDoorStationSim::BytesRead() const
+{
+    return d->Read;
+}
+
+void TDoorStationSim::SetLogger(std::function<void(const QString &)> Logger)
+{
+    std::lock_guard g(d->Lock);
+    d->Logger = std::move(Logger);
+}
