@@ -118,12 +118,20 @@ void SaveFileAtomic(const QByteArray &Data, const QString &FileName)
     // overwriting the old file in place.
     QSaveFile file(FileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failing write reports the system's reason
+    // instead of a later flush's "Unknown error".
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), file.errorString()));
-    if (file.write(Data) != Data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), why));
+    // A short write (full disk, size limit) carries no error; the next one
+    // fails with the system's reason.
+    for (qint64 done = 0; done < Data.size();) {
+        const qint64 n = file.write(Data.constData() + done, Data.size() - done);
+        if (n <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), why));
+        }
+        done += n;
     }
     if (!file.commit())
         throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), file.errorString()));
