@@ -130,7 +130,7 @@ private slots:
         QTest::newRow("room table count") << PackFrameBytes(0x84, Hex("30 3031")) << "TDeviceCmd_84_R";
         QTest::newRow("trace record") << PackFrameBytes(0x91, Hex("30 30 12 01 84 41 42")) << "TDeviceCmd_91_R";
         QTest::newRow("card summary")
-            << PackFrameBytes(0xC0, Hex("30 31 31 3035 46A7A245 426486A8")) << "TDeviceCmd_C0_R";
+            << PackFrameBytes(0xC0, Hex("30 31 3035 46A7A245 426486A8")) << "TDeviceCmd_C0_R";
         QTest::newRow("status") << PackFrameBytes(0xC4, "01") << "TDeviceCmd_C4_R";
         QTest::newRow("code with no reply class") << PackFrameBytes(0x30, "0") << "";
         QTest::newRow("device acknowledgement") << Hex("02B03031304303") << "";
