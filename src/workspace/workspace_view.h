@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include "device/device_data.h"
+
+enum class TCardViewMode { View, Delete, Download };
+
+// The windows behind the workspace. The device operations run without them:
+// they keep everything in the record and the tables and tell the view when
+// to show it or to collect what the user edited. Every method does nothing
+// by default, which is what the command-line tool needs.
+class TWorkspaceView {
+public:
+    virtual ~TWorkspaceView() = default;
+
+    // Workspace and Information page.
+    virtual void ShowDeviceInfo() {}
+    virtual void ClearDevInfo() {}
+    virtual void SetDocumentTitle(const QString &Title) { (void)Title; }
+
+    // Parameter page, tags and Advance page: record to controls and back.
+    virtual void ShowParams() {}
+    virtual void CollectParams() {}
+    virtual void ShowAdvParams() {}
+    virtual void CollectAdvParams() {}
+    // Commits the text being typed in the two tag edits into the record.
+    virtual void CollectTags() {}
+
+    // Debug page.
+    virtual void SetVoltageColumnsShown(bool Shown) { (void)Shown; }
+    virtual void RefreshDebugGrid() {}
+
+    // Trace page: buttons and timer follow the tracing state.
+    virtual void SetTraceRunning(bool Running) { (void)Running; }
+
+    // Access Control page, File Operation sub-page.
+    virtual void SetCardCount(int Count) { (void)Count; }
+    virtual void SetCurrentAccessFileLabel(const QString &Text) { (void)Text; }
+    virtual void FocusCardNoCell() {}
+    virtual void SetQuickCardNo(const QString &Text) { (void)Text; }
+    virtual void FocusQuickCardNo() {}
+    virtual void SetScanFromDevice(bool Ticked) { (void)Ticked; }
+    virtual void SetScanTimer(bool On) { (void)On; }
+
+    // Device Operation sub-page. The card view dialog: true when it closed
+    // with OK. Without windows a "Download" is taken as confirmed.
+    virtual bool ShowCardView(TCardViewMode Mode, const TCardList &Cards,
+                              const QString &MCard_Add, const QString &MCard_Del)
+    {
+        (void)Cards; (void)MCard_Add; (void)MCard_Del;
+        return Mode == TCardViewMode::Download;
+    }
+    // The card input dialog, shown again after every card added.
+    virtual void RunCardInputDialog() {}
+    // The master card dialog with the two cards the door station reported.
+    virtual void RunMasterCardDialog(const QString &MCard_Add, const QString &MCard_Del)
+    {
+        (void)MCard_Add; (void)MCard_Del;
+    }
+};
