@@ -1,0 +1,284 @@
+#include <QtTest>
+
+#include <asm/termbits.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "common/tick.h"
+#include "common/utility.h"
+#include "protocol/port_map.h"
+#include "protocol/serial_port.h"
+#include "pty_pair.h"
+
+namespace {
+
+bool WaitInCount(TMy485Comm &Port, int Count, int TimeoutMs)
+{
+    const std::uint32_t start = GetTickCount32();
+    while (TickDiff(start) < std::uint32_t(TimeoutMs)) {
+        if (Port.InCount() >= Count)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestSerialPort : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    QString Link(int Port) const { return FDir.path() + QStringLiteral("/COM%1").arg(Port); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        qputenv("VZR40_PORT_DIR", FDir.path().toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        const QStringList entries = QDir(FDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &e : entries)
+            QFile::remove(FDir.filePath(e));
+        qputenv("VZR40_PORT_DIR", FDir.path().toLocal8Bit());
+    }
+
+    void portMap_data()
+    {
+        QTest::addColumn<QString>("envDir");     // "<tmp>" stands for the temporary folder
+        QTest::addColumn<QString>("linkName");   // created in <tmp> as a link to /dev/null
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("link wins") << "<tmp>" << "COM3" << 3 << "<tmp>/COM3";
+        QTest::newRow("trailing slash") << "<tmp>/" << "COM3" << 3 << "<tmp>/COM3";
+        QTest::newRow("no link") << "<tmp>" << "COM3" << 5 << "/dev/ttyUSB4";
+        QTest::newRow("port 1") << "<tmp>" << "" << 1 << "/dev/ttyUSB0";
+        QTest::newRow("highest") << "<tmp>" << "" << 255 << "/dev/ttyUSB254";
+        QTest::newRow("zero") << "<tmp>" << "" << 0 << "";
+        QTest::newRow("too high") << "<tmp>" << "" << 256 << "";
+        QTest::newRow("program folder") << "" << "" << 2 << "<app>ports/COM2";
+    }
+    void portMap()
+    {
+        QFETCH(QString, envDir);
+        QFETCH(QString, linkName);
+        QFETCH(int, port);
+        QFETCH(QString, path);
+        if (!linkName.isEmpty())
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), FDir.filePath(linkName)));
+        envDir.replace(QStringLiteral("<tmp>"), FDir.path());
+        path.replace(QStringLiteral("<tmp>"), FDir.path());
+        if (envDir.isEmpty()) {
+            qunsetenv("VZR40_PORT_DIR");
+            // The program's own ports folder, with a link the map must find.
+            QTemporaryDir app;
+            SetAppPathForTesting(app.path());
+            QVERIFY(QDir(app.path()).mkdir(QStringLiteral("ports")));
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), app.path() + QStringLiteral("/ports/COM2")));
+            path.replace(QStringLiteral("<app>"), AppPath());
+            QCOMPARE(PortDevicePath(port), path);
+            SetAppPathForTesting(QString());
+            return;
+        }
+        qputenv("VZR40_PORT_DIR", envDir.toLocal8Bit());
+        QCOMPARE(PortDevicePath(port), path);
+    }
+
+    void danglingLinkIsMissingPort()
+    {
+        QVERIFY(QFile::link(FDir.filePath(QStringLiteral("gone")), Link(2)));
+        QCOMPARE(PortDevicePath(2), Link(2));
+    }
+
+    void openFails_data()
+    {
+        QTest::addColumn<QString>("target");   // what COM2 points to; empty: no entry at all
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("dangling link") << "<tmp>/gone" << 2 << int(TPortError::NoSuchPort) << "no such port";
+        QTest::newRow("not a tty") << "/dev/null" << 2 << int(TPortError::Other) << "not a serial port";
+        QTest::newRow("regular file") << "<file>" << 2 << int(TPortError::Other) << "not a serial port";
+        QTest::newRow("number out of range") << "" << 0 << int(TPortError::NoSuchPort) << "no such port";
+    }
+    void openFails()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, port);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        if (target == QLatin1String("<file>")) {
+            QFile f(FDir.filePath(QStringLiteral("plain")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            target = f.fileName();
+        }
+        target.replace(QStringLiteral("<tmp>"), FDir.path());
+        if (!target.isEmpty())
+            QVERIFY(QFile::link(target, Link(2)));
+
+        TMy485Comm comm;
+        comm.SetComPort(std::uint8_t(port));
+        QVERIFY(!comm.Open());
+        QVERIFY(!comm.Opened());
+        QCOMPARE(comm.Handle(), -1);
+        QCOMPARE(int(comm.LastError()), error);
+        QVERIFY2(comm.LastErrorText().startsWith(QStringLiteral("COM%1 (").arg(port)), qPrintable(comm.LastErrorText()));
+        QVERIFY2(comm.LastErrorText().endsWith(QStringLiteral("): ") + reason), qPrintable(comm.LastErrorText()));
+    }
+
+    void openConfiguresRawPort()
+    {
+        TPtyPair pty;
+        QVERIFY(pty.IsOpen());
+        QVERIFY(pty.LinkAs(Link(1)));
+        TMy485Comm comm;
+        comm.SetComPort(1);
+        QVERIFY2(comm.Open(), qPrintable(comm.LastErrorText()));
+        QVERIFY(comm.Opened());
+        QCOMPARE(int(comm.LastError()), int(TPortError::None));
+        QVERIFY(comm.LastErrorText().isEmpty());
+
+        const int handle = comm.Handle();
+        QVERIFY(!comm.Open());
+        QVERIFY(comm.Opened());
+        QCOMPARE(comm.Handle(), handle);
+
+        termios2 tio {};
+        QCOMPARE(::ioctl(comm.Handle(), TCGETS2, &tio), 0);
+        QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
+        QCOMPARE(tio.c_cflag & (PARENB | CSTOPB), tcflag_t(0));
+        QCOMPARE(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
+        QCOMPARE(tio.c_oflag & OPOST, tcflag_t(0));
+        QCOMPARE(tio.c_iflag & (IXON | IXOFF | ICRNL), tcflag_t(0));
+
+        // Every byte value crosses unchanged both ways.
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        QVERIFY(pty.Write(all));
+        QVERIFY(WaitInCount(comm, 256, 5000));
+        QByteArray got;
+        char buf[512];
+        while (got.size() < 256) {
+            QCOMPARE(comm.WaitInput(2000), TMy485Comm::TWaitResult::Input);
+            got.append(buf, comm.ReadBytes(buf, int(sizeof buf)));
+        }
+        QCOMPARE(got, all);
+
+        QVERIFY(comm.PutString(all));
+        QCOMPARE(pty.Read(256, 5000), all);
+    }
+
+    void inputCountReadAndPurge()
+    {
+        TPtyPair pty;
+        QVERIFY(pty.LinkAs(Link(1)));
+        TMy485Comm comm;
+        comm.SetComPort(1);
+        QVERIFY(comm.Open());
+        QVERIFY(!comm.CharReady());
+        QVERIFY(pty.Write(QByteArray::fromHex("0B0203")));
+        QVERIFY(WaitInCount(comm, 3, 5000));
+        QVERIFY(comm.CharReady());
+        QCOMPARE(comm.ReadChar(), std::uint8_t(0x0B));
+        QCOMPARE(comm.InCount(), 2);
+        comm.Purge();
+        QCOMPARE(comm.InCount(), 0);
+        // Nothing waiting: the read gives up after its short wait.
+        const std::uint32_t start = GetTickCount32();
+        QCOMPARE(comm.ReadChar(), std::uint8_t(0));
+        QVERIFY(TickDiff(start) >= std::uint32_t(TMy485Comm::ReadCharWaitMs) - 5);
+        QVERIFY(comm.Opened());
+    }
+
+    void waitEndsOnWake()
+    {
+        TPtyPair pty;
+        QVERIFY(pty.LinkAs(Link(1)));
+        TMy485Comm comm;
+        comm.SetComPort(1);
+        QVERIFY(comm.Open());
+        const int wake = ::eventfd(0, EFD_NONBLOCK);
+        QVERIFY(wake >= 0);
+        QCOMPARE(comm.WaitInput(20, wake), TMy485Comm::TWaitResult::TimeOut);
+        const std::uint64_t one = 1;
+        QCOMPARE(::write(wake, &one, sizeof one), ssize_t(sizeof one));
+        QCOMPARE(comm.WaitInput(10000, wake), TMy485Comm::TWaitResult::Wake);
+        ::close(wake);
+    }
+
+    void secondOpenIsBusy()
+    {
+        TPtyPair pty;
+        QVERIFY(pty.LinkAs(Link(1)));
+        TMy485Comm first;
+        first.SetComPort(1);
+        QVERIFY(first.Open());
+        TMy485Comm second;
+        second.SetComPort(1);
+        QVERIFY(!second.Open());
+        QCOMPARE(int(second.LastError()), int(TPortError::Busy));
+        QCOMPARE(second.LastErrorText(), QStringLiteral("COM1 (%1): busy (held by another program)").arg(Link(1)));
+        first.Close();
+        QVERIFY2(second.Open(), qPrintable(second.LastErrorText()));
+    }
+
+    void closedPortDoesNothing()
+    {
+        TMy485Comm comm;
+        QVERIFY(!comm.Opened());
+        QVERIFY(!comm.CharReady());
+        QCOMPARE(comm.InCount(), 0);
+        QCOMPARE(comm.ReadChar(), std::uint8_t(0));
+        QVERIFY(!comm.PutString(QByteArray("\x0A", 1)));
+        QCOMPARE(comm.WaitInput(1000), TMy485Comm::TWaitResult::Closed);
+        comm.Close();
+        QCOMPARE(int(comm.LastError()), int(TPortError::None));
+    }
+
+    void hangUpClosesAtOnce_data()
+    {
+        QTest::addColumn<QString>("noticedBy");
+        QTest::newRow("waiting for input") << "wait";
+        QTest::newRow("input count") << "count";
+        QTest::newRow("writing") << "write";
+    }
+    void hangUpClosesAtOnce()
+    {
+        QFETCH(QString, noticedBy);
+        TMy485Comm comm;
+        comm.SetComPort(1);
+        {
+            TPtyPair pty;
+            QVERIFY(pty.LinkAs(Link(1)));
+            QVERIFY(comm.Open());
+        }
+        if (noticedBy == QLatin1String("wait")) {
+            const std::uint32_t start = GetTickCount32();
+            QCOMPARE(comm.WaitInput(10000), TMy485Comm::TWaitResult::Closed);
+            QVERIFY(TickDiff(start) < 5000);
+        } else if (noticedBy == QLatin1String("count")) {
+            QVERIFY(!comm.CharReady());
+        } else {
+            QVERIFY(!comm.PutString(QByteArray::fromHex("0A")));
+        }
+        QVERIFY(!comm.Opened());
+        QCOMPARE(comm.Handle(), -1);
+        QCOMPARE(int(comm.LastError()), int(TPortError::Lost));
+        QVERIFY(comm.LastErrorText().contains(QStringLiteral("lost")));
+
+        // The port is missing now; once it is back it opens again.
+        QVERIFY(!comm.Open());
+        TPtyPair again;
+        QVERIFY(again.LinkAs(Link(1)));
+        QVERIFY2(comm.Open(), qPrintable(comm.LastErrorText()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serial_port.moc"
