@@ -1,0 +1,622 @@
+#include "protocol/comm_thread.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "common/errors.h"
+#include "common/tick.h"
+#include "protocol/commands_param.h"
+#include "protocol/commands_roomtable.h"
+#include "protocol/device_cmd.h"
+#include "protocol/frame_codec.h"
+
+namespace {
+
+constexpr int MaxTries = 3;
+constexpr std::uint32_t RetrySpacingMs = 100;
+constexpr std::uint32_t LinkCheckPeriodMs = 500;
+constexpr int LinkCheckPolls = 5;
+constexpr std::uint32_t PollAnswerWaitMs = 50;
+constexpr int PollSpacingMs = 10;
+constexpr std::uint32_t IncomingWaitMs = 50;
+constexpr std::uint32_t CommandAckWaitMs = 200;
+constexpr std::uint32_t QueryAckWaitMs = 500;
+constexpr std::uint32_t FrameWaitMs = 500;
+constexpr std::uint32_t DefaultReplyWaitMs = 1000;
+constexpr int ExceptionPauseMs = 10;
+constexpr int ExecuteGraceMs = 2000;
+// How often a closed port is tried again. Nothing on the bus can see it.
+constexpr int ReopenIntervalMs = 50;
+
+// The slot, the log and the trace queue exist once per program; each has its
+// own lock and no code holds two of them.
+struct TSlot {
+    std::mutex Lock;
+    std::condition_variable Done;
+    TCommandCache Cache;
+    std::uint64_t LastSeq = 0;
+};
+
+TSlot &Slot()
+{
+    static TSlot slot;
+    return slot;
+}
+
+struct TCommLog {
+    std::mutex Lock;
+    std::deque<QString> Lines;
+};
+
+TCommLog &CommLog()
+{
+    static TCommLog log;
+    return log;
+}
+
+struct TTraceQueue {
+    std::mutex Lock;
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> Records;
+};
+
+TTraceQueue &TraceQueue()
+{
+    static TTraceQueue queue;
+    return queue;
+}
+
+// Lets a placed command or a termination request cut short the wait for
+// incoming bytes. Lives as long as the process, so a caller never writes to
+// a descriptor that a finished thread has closed.
+int WakeFd()
+{
+    static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+void SignalWake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(WakeFd(), &one, sizeof one);
+}
+
+void DrainWake()
+{
+    std::uint64_t value = 0;
+    [[maybe_unused]] const ssize_t n = ::read(WakeFd(), &value, sizeof value);
+}
+
+// A frame whose length bytes are not decimal cannot become valid; the
+// codec's checks report that by throwing.
+bool FrameOk(const QByteArray &Frame)
+{
+    try {
+        return IsValidFrame(Frame);
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
+std::uint8_t FrameCode(const QByteArray &Frame)
+{
+    return std::uint8_t(Frame.at(1));
+}
+
+} // namespace
+
+void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
+{
+    Result.ReturnCmd.reset();
+    Result.ExecuteSucc = false;
+    Result.ExecuteTimeOut = false;
+    Result.ErrorStr.clear();
+
+    const QByteArray frame = PackFrame(Cmd);
+    TSlot &slot = Slot();
+    std::unique_lock lock(slot.Lock);
+    TCommandCache &c = slot.Cache;
+    c.CacheState = ccsPlaced;
+    c.CommandStr = frame;
+    c.ResultStr.clear();
+    c.CommandTimeout = Cmd.TimeOutLen();
+    c.TryCount = 0;
+    c.WantReturn = Cmd.WantReturnData();
+    c.PlaceTick = GetTickCount32();
+    c.SendTick = 0;
+    c.Seq = ++slot.LastSeq;
+    const std::uint64_t seq = c.Seq;
+    const std::uint32_t placeTick = c.PlaceTick;
+    const std::int64_t limit = std::int64_t(std::max(c.CommandTimeout, 0)) + ExecuteGraceMs;
+    SignalWake();
+
+    for (;;) {
+        if (c.Seq == seq && c.CacheState == ccsReturn) {
+            const QByteArray reply = c.ResultStr;
+            c.CacheState = ccsNone;
+            lock.unlock();
+            if (Cmd.WantReturnData())
+                Result.ReturnCmd = FrameToReplyCmd(reply);
+            Result.ExecuteSucc = true;
+            return;
+        }
+        if (c.Seq == seq && c.CacheState == ccsTimeOut) {
+            Result.ErrorStr = c.ResultStr;
+            c.CacheState = ccsNone;
+            Result.ExecuteTimeOut = true;
+            return;
+        }
+        const std::int64_t spent = TickDiff(placeTick);
+        if (spent > limit || c.Seq != seq) {
+            if (c.Seq == seq)
+                c.CacheState = ccsNone;
+            Result.ExecuteTimeOut = true;
+            return;
+        }
+        slot.Done.wait_for(lock, std::chrono::milliseconds(limit - spent + 1));
+    }
+}
+
+QStringList TakeLogLines()
+{
+    TCommLog &log = CommLog();
+    std::deque<QString> lines;
+    {
+        std::lock_guard lock(log.Lock);
+        lines.swap(log.Lines);
+    }
+    return QStringList(lines.begin(), lines.end());
+}
+
+std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords()
+{
+    TTraceQueue &queue = TraceQueue();
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> records;
+    std::lock_guard lock(queue.Lock);
+    records.swap(queue.Records);
+    return records;
+}
+
+void ClearTraceRecords()
+{
+    TakeTraceRecords();
+}
+
+TRS485CommThread::TRS485CommThread()
+    : FRS485Comm(std::make_unique<TMy485Comm>())
+{
+    FRS485Comm->SetComPort(std::uint8_t(FComPort));
+    FRS485Comm->SetBaud(std::uint32_t(FBaud));
+}
+
+TRS485CommThread::~TRS485CommThread()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TRS485CommThread::SetComPort(int Value)
+{
+    FComPort = Value;
+    // Numbers outside 1..255 map to no port at all.
+    FRS485Comm->SetComPort(Value >= 1 && Value <= 255 ? std::uint8_t(Value) : std::uint8_t(0));
+}
+
+void TRS485CommThread::SetBaud(int Value)
+{
+    FBaud = Value;
+    FRS485Comm->SetBaud(std::uint32_t(std::max(Value, 0)));
+}
+
+QString TRS485CommThread::DeviceType() const
+{
+    std::lock_guard lock(FTypeLock);
+    return FDeviceType;
+}
+
+void TRS485CommThread::SetDeviceType(const QString &Value)
+{
+    std::lock_guard lock(FTypeLock);
+    FDeviceType = Value;
+}
+
+void TRS485CommThread::Start()
+{
+    if (FThread.joinable() || FTerminated)
+        return;
+    FThread = std::thread([this] { Execute(); });
+}
+
+void TRS485CommThread::Terminate()
+{
+    FTerminated = true;
+    SignalWake();
+}
+
+void TRS485CommThread::WaitFor()
+{
+    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
+        FThread.join();
+}
+
+void TRS485CommThread::Pause(int Ms)
+{
+    timespec ts {Ms / 1000, long(Ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+void TRS485CommThread::Execute()
+{
+    FRunningState = tsDataTrans;
+    FDeviceLinked = false;
+    SetDeviceType(QString());
+    FLastLinkCheckTick = 0;
+    FIsNewDeviceLink = false;
+    FIsRunning = true;
+
+    try {
+        while (!FTerminated) {
+            if (!FRS485Comm->Opened()) {
+                try {
+                    if (FRS485Comm->Open()) {
+                        FInBuf.clear();
+                        FInPos = 0;
+                    }
+                } catch (...) {
+                    Pause(ExceptionPauseMs);
+                }
+            }
+            if (FRS485Comm->Opened()) {
+                try {
+                    ServiceLink();
+                } catch (...) {
+                    Pause(ExceptionPauseMs);
+                }
+            } else {
+                try {
+                    CheckTimeouts();
+                } catch (...) {
+                }
+                pollfd fd {WakeFd(), POLLIN, 0};
+                if (!FTerminated && ::poll(&fd, 1, ReopenIntervalMs) > 0)
+                    DrainWake();
+            }
+        }
+    } catch (...) {
+    }
+
+    FRS485Comm->Close();
+    FIsRunning = false;
+}
+
+void TRS485CommThread::ServiceLink()
+{
+    HandleIncoming();
+    if (FDeviceLinked) {
+        if (CanSendCommand())
+            SendPendingCommand();
+        // Never in the middle of a command's reply wait: the query would
+        // take over the wait and could swallow the reply.
+        else if (FIsNewDeviceLink && FDetectDev && FWantDataReturnType == wdrNone)
+            QueryDeviceType();
+    }
+    CheckLink();
+    CheckTimeouts();
+}
+
+bool TRS485CommThread::WaitByte(std::uint32_t TimeoutMs, bool Wakeable)
+{
+    if (FInPos < FInBuf.size())
+        return true;
+    FInBuf.clear();
+    FInPos = 0;
+    const std::uint32_t start = GetTickCount32();
+    for (;;) {
+        const std::uint32_t spent = TickDiff(start);
+        if (spent > TimeoutMs)
+            return false;
+        const int wait = int(TimeoutMs - spent);
+        switch (FRS485Comm->WaitInput(wait, Wakeable ? WakeFd() : -1)) {
+        case TMy485Comm::TWaitResult::Input: {
+            char buf[4096];
+            const int n = FRS485Comm->ReadBytes(buf, int(sizeof buf));
+            if (n > 0) {
+                FInBuf.append(buf, n);
+                return true;
+            }
+            if (!FRS485Comm->Opened())
+                return false;
+            break;
+        }
+        case TMy485Comm::TWaitResult::Wake:
+            DrainWake();
+            return false;
+        case TMy485Comm::TWaitResult::TimeOut:
+        case TMy485Comm::TWaitResult::Closed:
+            return false;
+        }
+    }
+}
+
+std::uint8_t TRS485CommThread::TakeByte()
+{
+    return std::uint8_t(FInBuf.at(FInPos++));
+}
+
+void TRS485CommThread::ReceiveFrame(std::uint32_t FirstWait, std::uint32_t Total, QByteArray &Frame,
+                                    QByteArray &Raw, bool Wakeable)
+{
+    Frame.clear();
+    Raw.clear();
+    if (!WaitByte(FirstWait, Wakeable))
+        return;
+    TFrameReceiver receiver;
+    const std::uint32_t start = GetTickCount32();
+    for (;;) {
+        TFrameReceiver::TStep step;
+        try {
+            step = receiver.Push(TakeByte());
+        } catch (const EConvertError &) {
+            // Length bytes that are not decimal: it can never be a frame.
+            step = TFrameReceiver::TStep::Stopped;
+        }
+        if (step == TFrameReceiver::TStep::Continue) {
+            const std::uint32_t spent = TickDiff(start);
+            if (spent <= Total && WaitByte(Total - spent))
+                continue;
+        }
+        Frame = receiver.Frame();
+        Raw = receiver.Raw();
+        return;
+    }
+}
+
+void TRS485CommThread::HandleIncoming()
+{
+    const std::uint32_t tick = GetTickCount32();
+    QByteArray frame;
+    QByteArray raw;
+    ReceiveFrame(IncomingWaitMs, FrameWaitMs, frame, raw, true);
+    if (!raw.isEmpty())
+        LogBytes(raw, tick);
+    if (frame.isEmpty() || !FrameOk(frame))
+        return;
+
+    const std::uint8_t code = FrameCode(frame);
+    if (code != Frame::DeviceAckCode && code != Frame::TraceRecordCode) {
+        const QByteArray ack = HostAckFrame();
+        if (FRS485Comm->PutString(ack))
+            LogBytes(ack);
+    }
+    if (code == Frame::DeviceAckCode)
+        return;
+
+    if (code == Frame::TraceRecordCode) {
+        if (!FTracing)
+            return;
+        std::unique_ptr<TBaseDeviceCmd> reply = FrameToReplyCmd(frame);
+        if (auto *record = dynamic_cast<TDeviceCmd_91_R *>(reply.get())) {
+            reply.release();
+            std::unique_ptr<TDeviceCmd_91_R> owned(record);
+            TTraceQueue &queue = TraceQueue();
+            std::lock_guard lock(queue.Lock);
+            queue.Records.push_back(std::move(owned));
+        }
+        return;
+    }
+
+    switch (FWantDataReturnType) {
+    case wdrNone:
+        break;
+    case wdrCommand:
+        if (code == FWantDataReturnCode) {
+            TSlot &slot = Slot();
+            {
+                std::lock_guard lock(slot.Lock);
+                TCommandCache &c = slot.Cache;
+                if (c.Seq == FSendingSeq && c.CacheState == ccsSending) {
+                    c.CacheState = ccsReturn;
+                    c.ResultStr = frame;
+                }
+            }
+            slot.Done.notify_all();
+            FWantDataReturnType = wdrNone;
+        }
+        break;
+    case wdrDevType:
+        if (code == FWantDataReturnCode) {
+            std::unique_ptr<TBaseDeviceCmd> reply = FrameToReplyCmd(frame);
+            if (auto *model = dynamic_cast<TDeviceCmd_37_R *>(reply.get())) {
+                reply.release();
+                std::unique_ptr<TDeviceCmd_37_R> owned(model);
+                SetDeviceType(owned->Modal());
+                if (FOnNewDevice)
+                    FOnNewDevice(std::move(owned));
+            }
+            FWantDataReturnType = wdrNone;
+        }
+        break;
+    }
+}
+
+bool TRS485CommThread::PollDevice()
+{
+    const QByteArray poll(1, char(Frame::PollByte));
+    if (FRS485Comm->PutString(poll))
+        LogBytes(poll);
+    if (!WaitByte(PollAnswerWaitMs))
+        return false;
+    const std::uint8_t b = TakeByte();
+    LogBytes(QByteArray(1, char(b)));
+    return b == Frame::ReadyByte;
+}
+
+void TRS485CommThread::CheckLink()
+{
+    if (FTracing || FWantDataReturnType != wdrNone || !FDetectDev
+        || TickDiff(FLastLinkCheckTick) <= LinkCheckPeriodMs)
+        return;
+
+    bool linked = false;
+    for (int i = 0; i < LinkCheckPolls && !linked; ++i) {
+        linked = PollDevice();
+        if (!linked)
+            Pause(PollSpacingMs);
+    }
+
+    FIsNewDeviceLink = linked && !FDeviceLinked;
+    if (FIsNewDeviceLink)
+        SetDeviceType(QString());
+    FDeviceLinked = linked;
+    FLastLinkCheckTick = GetTickCount32();
+}
+
+void TRS485CommThread::QueryDeviceType()
+{
+    const QByteArray query = DeviceTypeQueryFrame();
+    if (FRS485Comm->PutString(query))
+        LogBytes(query);
+    if (WaitForAck(QueryAckWaitMs)) {
+        FWantDataReturnType = wdrDevType;
+        FWantDataReturnCode = 0x37;
+        FReadReturnCmdStartTime = GetTickCount32();
+        FCmdExecuteTimeOut = DefaultReplyWaitMs;
+        FIsNewDeviceLink = false;
+    }
+    FLastLinkCheckTick = GetTickCount32();
+}
+
+bool TRS485CommThread::WaitForAck(std::uint32_t FirstWait)
+{
+    QByteArray frame;
+    QByteArray raw;
+    ReceiveFrame(FirstWait, FrameWaitMs, frame, raw);
+    if (frame.isEmpty())
+        return false;
+    LogBytes(raw);
+    return FrameOk(frame) && FrameCode(frame) == Frame::DeviceAckCode && frame.at(4) == '0';
+}
+
+bool TRS485CommThread::CanSendCommand()
+{
+    if (FWantDataReturnType != wdrNone)
+        return false;
+    TSlot &slot = Slot();
+    std::lock_guard lock(slot.Lock);
+    const TCommandCache &c = slot.Cache;
+    return c.CacheState == ccsPlaced && c.TryCount < MaxTries
+        && (c.TryCount == 0 || TickDiff(c.SendTick) >= RetrySpacingMs);
+}
+
+void TRS485CommThread::SendPendingCommand()
+{
+    if (!PollDevice())
+        return;
+
+    TSlot &slot = Slot();
+    QByteArray frame;
+    bool wantReturn = false;
+    {
+        std::lock_guard lock(slot.Lock);
+        TCommandCache &c = slot.Cache;
+        // The caller may have given up while the poll was answered.
+        if (c.CacheState != ccsPlaced)
+            return;
+        frame = c.CommandStr;
+        FCmdExecuteTimeOut = c.CommandTimeout > 0 ? std::uint32_t(c.CommandTimeout) : DefaultReplyWaitMs;
+        c.CacheState = ccsSending;
+        ++c.TryCount;
+        wantReturn = c.WantReturn;
+        FSendingSeq = c.Seq;
+    }
+
+    if (FRS485Comm->PutString(frame))
+        LogBytes(frame);
+    const bool acked = WaitForAck(CommandAckWaitMs);
+
+    if (!acked) {
+        std::lock_guard lock(slot.Lock);
+        TCommandCache &c = slot.Cache;
+        if (c.Seq == FSendingSeq && c.CacheState == ccsSending) {
+            c.CacheState = ccsPlaced;
+            c.SendTick = GetTickCount32();
+        }
+    } else if (wantReturn) {
+        FWantDataReturnType = wdrCommand;
+        FWantDataReturnCode = FrameCode(frame);
+        FReadReturnCmdStartTime = GetTickCount32();
+    } else {
+        {
+            std::lock_guard lock(slot.Lock);
+            TCommandCache &c = slot.Cache;
+            if (c.Seq == FSendingSeq && c.CacheState == ccsSending)
+                c.CacheState = ccsReturn;
+        }
+        slot.Done.notify_all();
+    }
+    FLastLinkCheckTick = GetTickCount32();
+}
+
+void TRS485CommThread::CheckTimeouts()
+{
+    TSlot &slot = Slot();
+    switch (FWantDataReturnType) {
+    case wdrCommand:
+        // The wait runs its full time even after an acknowledged third
+        // write: the reply to that write is as good as any.
+        if (TickDiff(FReadReturnCmdStartTime) >= FCmdExecuteTimeOut) {
+            {
+                std::lock_guard lock(slot.Lock);
+                TCommandCache &c = slot.Cache;
+                if (c.Seq == FSendingSeq && c.CacheState != ccsNone) {
+                    c.CacheState = ccsTimeOut;
+                    c.ResultStr.clear();
+                }
+            }
+            slot.Done.notify_all();
+            FWantDataReturnType = wdrNone;
+        }
+        break;
+    case wdrDevType:
+        if (TickDiff(FReadReturnCmdStartTime) >= FCmdExecuteTimeOut)
+            FWantDataReturnType = wdrNone;
+        break;
+    case wdrNone: {
+        bool ended = false;
+        {
+            std::lock_guard lock(slot.Lock);
+            TCommandCache &c = slot.Cache;
+            if (c.CacheState == ccsPlaced
+                && (c.TryCount >= MaxTries || std::int64_t(TickDiff(c.PlaceTick)) > c.CommandTimeout)) {
+                c.CacheState = ccsTimeOut;
+                c.ResultStr.clear();
+                ended = true;
+            }
+        }
+        if (ended)
+            slot.Done.notify_all();
+        break;
+    }
+    }
+}
+
+void TRS485CommThread::LogBytes(const QByteArray &Bytes, std::uint32_t Tick)
+{
+    if (!FWriteLog || Bytes.isEmpty())
+        return;
+    const QString line = QString::number(Tick ? Tick : GetTickCount32()) + QStringLiteral(":   ")
+        + QString::fromLatin1(BytesToHexText(Bytes));
+    TCommLog &log = CommLog();
+    std::lock_guard lock(log.Lock);
+    log.Lines.push_back(line);
+    while (log.Lines.size() > std::size_t(MaxLogLines))
+        log.Lines.pop_front();
+}

@@ -1,0 +1,445 @@
+// The communication thread against a scripted door station: the timings and
+// byte sequences the simulator does not produce.
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "common/tick.h"
+#include "fake_station.h"
+#include "protocol/comm_thread.h"
+#include "protocol/commands_param.h"
+#include "protocol/commands_roomtable.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &Cond, int TimeoutMs)
+{
+    const std::uint32_t start = GetTickCount32();
+    while (!Cond()) {
+        if (TickDiff(start) > std::uint32_t(TimeoutMs))
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+std::unique_ptr<TDeviceCmd_34_S> NameSlotsRead(int TimeOut = 2000)
+{
+    auto cmd = std::make_unique<TDeviceCmd_34_S>();
+    cmd->SetWantReturnData(true);
+    cmd->SetTimeOutLen(TimeOut);
+    cmd->DoPacking();
+    return cmd;
+}
+
+std::unique_ptr<TDeviceCmd_35_S> NameListBegin()
+{
+    auto cmd = std::make_unique<TDeviceCmd_35_S>();
+    cmd->SetTimeOutLen(5000);
+    cmd->DoPacking();
+    return cmd;
+}
+
+// The five flag bytes of a 0x34 reply as FrameExists reports them.
+QByteArray FlagsOf(const TDeviceCmd_34_R &Reply)
+{
+    QByteArray flags(5, '\0');
+    for (int i = 0; i < 35; ++i)
+        if (Reply.FrameExists(i))
+            flags[i / 7] = char(flags.at(i / 7) | (1 << (i % 7)));
+    return flags;
+}
+
+QByteArray NameSlotsReply(const QByteArray &Flags, bool Stuffed = false)
+{
+    return StationFrame(0x34, "0" + Flags, Stuffed);
+}
+
+} // namespace
+
+class TestCommThread : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TFakeStation> FStation;
+    std::unique_ptr<TRS485CommThread> FThread;
+    std::mutex FModelsLock;
+    QStringList FModels;
+
+    void StartLinked()
+    {
+        FThread = std::make_unique<TRS485CommThread>();
+        FThread->SetComPort(1);
+        FThread->SetBaud(9615);
+        FThread->SetOnNewDevice([this](std::unique_ptr<TDeviceCmd_37_R> Reply) {
+            std::lock_guard lock(FModelsLock);
+            FModels << Reply->Modal();
+        });
+        FThread->Start();
+        QVERIFY(WaitFor([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
+        FStation->ClearEvents();
+        TakeLogLines();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        qputenv("VZR40_PORT_DIR", FDir.path().toLocal8Bit());
+    }
+
+    void init()
+    {
+        FStation = std::make_unique<TFakeStation>(FDir.path() + QStringLiteral("/COM1"));
+        QVERIFY(FStation->Plug());
+        {
+            std::lock_guard lock(FModelsLock);
+            FModels.clear();
+        }
+        StartLinked();
+        ClearTraceRecords();
+    }
+
+    void cleanup()
+    {
+        FThread.reset();
+        FStation.reset();
+    }
+
+    // A reply with every marker doubled, one of them the last data byte after
+    // an earlier one, arrives as the device meant it.
+    void stuffedReplyArrivesClean_data()
+    {
+        QTest::addColumn<QByteArray>("flags");
+        QTest::newRow("ETX last after an earlier ETX") << QByteArray::fromHex("0341424303");
+        QTest::newRow("STX last after an earlier STX") << QByteArray::fromHex("0241424302");
+        QTest::newRow("ETX then STX") << QByteArray::fromHex("0300000002");
+        QTest::newRow("all markers") << QByteArray::fromHex("0302030203");
+        QTest::newRow("no markers") << QByteArray::fromHex("0141007F00");
+    }
+    void stuffedReplyArrivesClean()
+    {
+        QFETCH(QByteArray, flags);
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0x34)
+                return StationAck() + NameSlotsReply(flags, true);
+            return TFakeStation::DefaultReply(Frame);
+        });
+        auto cmd = NameSlotsRead();
+        TCmdExecuteResult result;
+        ExecuteCommand(*cmd, result);
+        QVERIFY(result.ExecuteSucc);
+        auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
+        QVERIFY(reply);
+        QCOMPARE(FlagsOf(*reply).toHex(), flags.toHex());
+        QCOMPARE(FStation->FrameCount(0x34), 1);
+    }
+
+    // Garbage in place of the reply is dropped; it never counts as a reply,
+    // and a good reply right after it still does.
+    void badInputIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("garbage");
+        QTest::addColumn<bool>("thenReply");
+        const QByteArray good = NameSlotsReply(QByteArray::fromHex("0101010101"));
+        QByteArray badSum = good;
+        badSum[badSum.size() - 2] = char(badSum.at(badSum.size() - 2) + 1);
+        QByteArray shortLen = good;
+        shortLen[3] = char(0x33);   // says 3 data bytes, carries 6
+        QByteArray hexLen = good;
+        hexLen[2] = char(0x3A);     // not decimal
+        QByteArray huge = QByteArray::fromHex("02343330");   // 300 data bytes
+        huge += QByteArray(300, 'A');
+        const QByteArray noise = QByteArray::fromHex("FF0A0B00550D");
+
+        QTest::newRow("noise") << noise << true;
+        QTest::newRow("bad checksum") << badSum << true;
+        QTest::newRow("wrong length") << shortLen << true;
+        QTest::newRow("non-decimal length") << hexLen << true;
+        QTest::newRow("length above 255") << huge << true;
+        QTest::newRow("truncated") << good.left(8) << false;
+        QTest::newRow("bad checksum alone") << badSum << false;
+    }
+    void badInputIsDropped()
+    {
+        QFETCH(QByteArray, garbage);
+        QFETCH(bool, thenReply);
+        const QByteArray good = NameSlotsReply(QByteArray::fromHex("0101010101"));
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0x34)
+                return StationAck() + garbage + (thenReply ? good : QByteArray());
+            return TFakeStation::DefaultReply(Frame);
+        });
+        auto cmd = NameSlotsRead(1000);
+        TCmdExecuteResult result;
+        ExecuteCommand(*cmd, result);
+        if (thenReply) {
+            QVERIFY(result.ExecuteSucc);
+            auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
+            QVERIFY(reply);
+            QCOMPARE(FlagsOf(*reply).toHex(), QByteArray("0101010101"));
+        } else {
+            QVERIFY(!result.ExecuteSucc);
+            QVERIFY(result.ExecuteTimeOut);
+            QVERIFY(!result.ReturnCmd);
+        }
+
+        // The link carries on.
+        FStation->SetResponder(&TFakeStation::DefaultReply);
+        auto write = NameListBegin();
+        ExecuteCommand(*write, result);
+        QVERIFY(result.ExecuteSucc);
+        QVERIFY(FThread->Connected());
+    }
+
+    // An acknowledgement with non-decimal length bytes is not an
+    // acknowledgement: the command is written again instead of being stuck
+    // until its caller gives up.
+    void garbledAckMeansAnotherWrite()
+    {
+        std::atomic<int> seen {0};
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0x35 && seen++ == 0)
+                return QByteArray::fromHex("02B03A30304303");
+            return TFakeStation::DefaultReply(Frame);
+        });
+        auto cmd = NameListBegin();
+        TCmdExecuteResult result;
+        const std::uint32_t start = GetTickCount32();
+        ExecuteCommand(*cmd, result);
+        QVERIFY(result.ExecuteSucc);
+        QCOMPARE(FStation->FrameCount(0x35), 2);
+        QVERIFY(TickDiff(start) < 5000);
+    }
+
+    // Two writes go unanswered, the third is acknowledged: its data reply is
+    // as good as any and completes the command.
+    void thirdAcknowledgedWriteGetsItsReply()
+    {
+        std::atomic<int> seen {0};
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0x34)
+                return ++seen < 3 ? QByteArray() : StationAck() + NameSlotsReply(QByteArray::fromHex("0700000000"));
+            return TFakeStation::DefaultReply(Frame);
+        });
+        auto cmd = NameSlotsRead();
+        TCmdExecuteResult result;
+        ExecuteCommand(*cmd, result);
+        QVERIFY(result.ExecuteSucc);
+        auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
+        QVERIFY(reply);
+        QVERIFY(reply->FrameExists(2));
+
+        QList<std::uint32_t> ticks;
+        for (const TBusEvent &e : FStation->Events())
+            if (e.Kind == TBusEvent::Frame && std::uint8_t(e.Bytes.at(1)) == 0x34)
+                ticks << e.Tick;
+        QCOMPARE(ticks.size(), 3);
+        QVERIFY(TickDiffAt(ticks[0], ticks[1]) >= 100);
+        QVERIFY(TickDiffAt(ticks[1], ticks[2]) >= 100);
+    }
+
+    // The caller gives up (its time-out + 2000 ms) while the thread still
+    // waits for that command's reply. Whatever ends that wait, a late reply
+    // or the wait's own time-out, must not complete the caller's next
+    // command, which is then written and answered on its own.
+    void lateOutcomeNeverCompletesNextCommand_data()
+    {
+        QTest::addColumn<bool>("lateReply");
+        QTest::newRow("late reply") << true;
+        QTest::newRow("late time-out") << false;
+    }
+    void lateOutcomeNeverCompletesNextCommand()
+    {
+        QFETCH(bool, lateReply);
+        const QByteArray firstFlags = QByteArray::fromHex("0100000000");
+        const QByteArray secondFlags = QByteArray::fromHex("0000000040");
+        std::atomic<int> seen {0};
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) != 0x34)
+                return TFakeStation::DefaultReply(Frame);
+            // The first is acknowledged and never answered in time.
+            return seen++ == 0 ? StationAck() : StationAck() + NameSlotsReply(secondFlags);
+        });
+
+        // Silent for 2.5 s: the first write, and so the start of the
+        // thread's reply wait, comes more than 2000 ms after placing.
+        FStation->SetAnswerPolls(false);
+        std::thread wake([&] {
+            QThread::msleep(2500);
+            FStation->SetAnswerPolls(true);
+        });
+        auto first = NameSlotsRead(5000);
+        TCmdExecuteResult result;
+        const std::uint32_t placed = GetTickCount32();
+        ExecuteCommand(*first, result);
+        wake.join();
+        QVERIFY(result.ExecuteTimeOut);
+        QVERIFY(TickDiff(placed) >= 7000);
+        QCOMPARE(FStation->FrameCount(0x34), 1);
+
+        std::thread late;
+        if (lateReply)
+            late = std::thread([&] {
+                QThread::msleep(100);
+                FStation->Send(NameSlotsReply(firstFlags));
+            });
+        auto second = NameSlotsRead(5000);
+        ExecuteCommand(*second, result);
+        if (late.joinable())
+            late.join();
+        QVERIFY(result.ExecuteSucc);
+        auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
+        QVERIFY(reply);
+        QCOMPARE(FlagsOf(*reply).toHex(), secondFlags.toHex());
+        QCOMPARE(FStation->FrameCount(0x34), 2);
+    }
+
+    // The device drops out and comes back while a command waits to be sent:
+    // the command goes first, and the new device's type query waits until
+    // the command's reply is in instead of taking over that wait.
+    void typeQueryWaitsForCommandReply()
+    {
+        FStation->SetAnswerPolls(false);
+        QVERIFY(WaitFor([&] { return !FThread->DeviceLinked(); }, 5000));
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0x34)
+                return StationAck();
+            return TFakeStation::DefaultReply(Frame);
+        });
+        std::thread device([&] {
+            QThread::msleep(200);
+            FStation->SetAnswerPolls(true);
+            if (FStation->WaitFrames(0x34, 1, 5000)) {
+                QThread::msleep(300);
+                FStation->Send(NameSlotsReply(QByteArray::fromHex("0001000000")));
+            }
+        });
+        auto cmd = NameSlotsRead(2000);
+        TCmdExecuteResult result;
+        ExecuteCommand(*cmd, result);
+        device.join();
+        QVERIFY(result.ExecuteSucc);
+        auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
+        QVERIFY(reply);
+        QVERIFY(reply->FrameExists(7));
+        QVERIFY(FStation->WaitFrames(0x37, 1, 5000));
+        QVERIFY(WaitFor([&] { return FThread->DeviceType() == QLatin1String("VZR40"); }, 5000));
+    }
+
+    void noLinkChecksWhile_data()
+    {
+        QTest::addColumn<bool>("tracing");
+        QTest::addColumn<bool>("detect");
+        QTest::newRow("tracing") << true << true;
+        QTest::newRow("detection off") << false << false;
+    }
+    void noLinkChecksWhile()
+    {
+        QFETCH(bool, tracing);
+        QFETCH(bool, detect);
+        FThread->SetTracing(tracing);
+        FThread->SetDetectDev(detect);
+        // Let a link check that had already begun finish.
+        QThread::msleep(400);
+        FStation->SetAnswerPolls(false);
+        FStation->ClearEvents();
+        QThread::msleep(1500);
+        for (const TBusEvent &e : FStation->Events())
+            QVERIFY(e.Kind != TBusEvent::Poll);
+        QVERIFY(FThread->DeviceLinked());
+
+        // Back on, the device that stopped answering is lost.
+        FThread->SetTracing(false);
+        FThread->SetDetectDev(true);
+        QVERIFY(WaitFor([&] { return !FThread->DeviceLinked(); }, 5000));
+    }
+
+    // Trace frames are never acknowledged, and are queued only while tracing.
+    void traceFrames_data()
+    {
+        QTest::addColumn<bool>("tracing");
+        QTest::newRow("not tracing") << false;
+        QTest::newRow("tracing") << true;
+    }
+    void traceFrames()
+    {
+        QFETCH(bool, tracing);
+        FThread->SetTracing(tracing);
+        // A link check's poll would take the record's first byte for its
+        // answer; the door station traces only while the host does not poll.
+        FThread->SetDetectDev(false);
+        QThread::msleep(400);
+        const QByteArray record = StationFrame(0x91, QByteArray::fromHex("3030050131") + "\x30\x35");
+        FStation->Send(record + record);
+        QThread::msleep(300);
+        auto write = NameListBegin();
+        TCmdExecuteResult result;
+        ExecuteCommand(*write, result);
+        QVERIFY(result.ExecuteSucc);
+        QCOMPARE(FStation->FrameCount(0xB1), 0);
+        auto records = TakeTraceRecords();
+        QCOMPARE(int(records.size()), tracing ? 2 : 0);
+        if (tracing) {
+            QCOMPARE(records[0]->SrcAddr(), QStringLiteral("05"));
+            QCOMPARE(records[0]->DestAddr(), QStringLiteral("01"));
+            QCOMPARE(records[0]->TransCode(), QStringLiteral("31"));
+        }
+        QVERIFY(TakeTraceRecords().empty());
+    }
+
+    // The port vanishes while the thread waits for a reply: the command
+    // ends as failed by the thread's own wait, well before the caller's
+    // limit, and the port is seen closed.
+    void vanishedPortEndsCommand()
+    {
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0x34)
+                return StationAck();
+            return TFakeStation::DefaultReply(Frame);
+        });
+        std::thread pull([&] {
+            if (FStation->WaitFrames(0x34, 1, 5000)) {
+                QThread::msleep(50);
+                FStation->Unplug();
+            }
+        });
+        auto cmd = NameSlotsRead(1000);
+        TCmdExecuteResult result;
+        const std::uint32_t start = GetTickCount32();
+        ExecuteCommand(*cmd, result);
+        const std::uint32_t spent = TickDiff(start);
+        pull.join();
+        QVERIFY(result.ExecuteTimeOut);
+        QVERIFY(!result.ReturnCmd);
+        QVERIFY(spent >= 1000);
+        QVERIFY2(spent < 2800, qPrintable(QString::number(spent)));
+        QVERIFY(!FThread->Connected());
+    }
+
+    // Ending the thread while a command waits does not wait for the command;
+    // the caller ends by its own limit.
+    void terminateWhileCommandPlaced()
+    {
+        FStation->SetAnswerPolls(false);
+        std::atomic<bool> done {false};
+        TCmdExecuteResult result;
+        std::thread caller([&] {
+            auto cmd = NameSlotsRead(500);
+            ExecuteCommand(*cmd, result);
+            done = true;
+        });
+        QThread::msleep(100);
+        const std::uint32_t start = GetTickCount32();
+        FThread.reset();
+        QVERIFY(TickDiff(start) < 2000);
+        caller.join();
+        QVERIFY(done);
+        QVERIFY(result.ExecuteTimeOut);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommThread)
+#include "tst_comm_thread.moc"
