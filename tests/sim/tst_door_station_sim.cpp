@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "common/tick.h"
+#include "protocol/commands_card.h"
+#include "protocol/commands_param.h"
+#include "protocol/device_cmd.h"
 #include "protocol/frame_codec.h"
 #include "sim/door_station_sim.h"
 #include "sim/sim_device.h"
@@ -152,6 +155,38 @@ private slots:
         QCOMPARE(FrameData(x.Reply).toHex(' '), reply.toHex(' '));
         QCOMPARE(quint8(x.Reply[1]), code);
         QCOMPARE(FSim->State(), Fixture());
+    }
+
+    // The host's own reply classes take every reply, none refused as short.
+    void hostParsesEveryReply_data() { reads_data(); }
+    void hostParsesEveryReply()
+    {
+        QFETCH(quint8, code);
+        QFETCH(QByteArray, request);
+        StartSim(Fixture());
+        const std::unique_ptr<TBaseDeviceCmd> reply = FrameToReplyCmd(FHost->Command(code, request, true).Reply);
+        QVERIFY(reply);
+        QCOMPARE(reply->ClassType(), DeviceCmdManager().GetCmdClass(QStringLiteral("R"), code));
+    }
+
+    void hostReadsDeviceInfoAndCards()
+    {
+        StartSim(Fixture());
+        const auto info = FrameToReplyCmd(FHost->Command(0x31, "0", true).Reply);
+        const auto *r31 = dynamic_cast<const TDeviceCmd_31_R *>(info.get());
+        QVERIFY(r31);
+        QCOMPARE(r31->StandbyVoltage(), 18.65);
+        QCOMPARE(r31->WorkVoltage(), 15.9875);
+        QCOMPARE(r31->Serial(), QStringLiteral("0123456789"));
+        QCOMPARE(r31->Modal(), QStringLiteral("VZR40"));
+        QCOMPARE(r31->RingNum(), 1);
+        const auto cards = FrameToReplyCmd(FHost->Command(0xC1, Hex("30 30"), true).Reply);
+        const auto *c1 = dynamic_cast<const TDeviceCmd_C1_R *>(cards.get());
+        QVERIFY(c1);
+        QCOMPARE(c1->CardCount(), 3);
+        QCOMPARE(c1->CardNoAt(1), QStringLiteral("12345678"));
+        QCOMPARE(c1->RoomNoAt(1), QStringLiteral("32"));
+        QCOMPARE(c1->RoomNoAt(2), QStringLiteral("00"));
     }
 
     // ---- a write, then a read that shows it
