@@ -56,7 +56,9 @@ TField &TMySimpleADODataset::DeclareField(std::unique_ptr<TField> Field)
 {
     if (Active())
         Fail(QStringLiteral("Columns of %1 cannot be declared while it is open").arg(FName));
-    if (Field->FieldName().isEmpty() || FindField(Field->FieldName()))
+    if (Field->FieldName().isEmpty())
+        Fail(QStringLiteral("A column of %1 has no name").arg(FName));
+    if (FindField(Field->FieldName()))
         Fail(QStringLiteral("Field [%1] is declared twice in %2").arg(Field->FieldName(), FName));
     TField *raw = Field.get();
     NotifyReset([&] { FFields.push_back(std::move(Field)); });
