@@ -225,8 +225,11 @@ bool TDoorStationSim::TImpl::MakeLink(QString *Error)
 void TDoorStationSim::TImpl::RemoveLink()
 {
     // Only our own link: another simulator may have taken the name since.
-    if (QFile::symLinkTarget(Link) == PtsPath || QFileInfo(Link).symLinkTarget() == PtsPath)
-        ::unlink(QFile::encodeName(Link).constData());
+    const QByteArray link = QFile::encodeName(Link);
+    char target[256] = {};
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n > 0 && QFile::decodeName(QByteArray(target, n)) == PtsPath)
+        ::unlink(link.constData());
 }
 
 void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
