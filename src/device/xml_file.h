@@ -16,7 +16,7 @@
 namespace DeviceXml {
 
 // Larger files are refused before they are read: the biggest real ones hold
-// a thousand cards, some 170 KB.
+// a thousand cards, some 120 KB.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 // True for anything but a folder: the test the loaders start with.

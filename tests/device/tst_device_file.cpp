@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -524,6 +526,20 @@ private slots:
             QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
         }
         QCOMPARE(Snapshot(d), before);
+    }
+
+    // Reading a pipe would wait for a writer that never comes.
+    void pipeIsRefused()
+    {
+        const QString path = Path(QStringLiteral("pipe.ddx"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        TDevice_VZR40 d;
+        Prepare(d);
+        const QStringList before = Snapshot(d);
+        QVERIFY_THROWS_EXCEPTION(EFileError, d.LoadFromFile(path));
+        QCOMPARE(Snapshot(d), before);
+        QString add, del;
+        QVERIFY_THROWS_EXCEPTION(EFileError, TDevice_VZR40::LoadCardList(path, add, del));
     }
 };
 
