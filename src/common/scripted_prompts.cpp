@@ -110,9 +110,12 @@ std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogSpec &S
         FUnexpected << QStringLiteral("open dialog: ") + Spec.Title;
         return std::nullopt;
     }
-    auto r = FOpen.front();
+    const bool chosen = FOpen.front().has_value();
+    const QString file = chosen ? *FOpen.front() : QString();
     FOpen.pop_front();
-    return r;
+    if (!chosen)
+        return std::nullopt;
+    return file;
 }
 
 std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogSpec &Spec)
@@ -123,9 +126,12 @@ std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogSpec &S
         FUnexpected << QStringLiteral("save dialog: ") + Spec.Title;
         return std::nullopt;
     }
-    auto r = FSave.front();
+    const bool chosen = FSave.front().has_value();
+    const QString file = chosen ? *FSave.front() : QString();
     FSave.pop_front();
-    return r;
+    if (!chosen)
+        return std::nullopt;
+    return file;
 }
 
 TPromptsScope::TPromptsScope(TPrompts &Port)
