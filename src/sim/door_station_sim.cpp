@@ -1,6 +1,8 @@
 #include "sim/door_station_sim.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -41,6 +43,10 @@ constexpr std::int64_t PaceBitsNs = 10 * NsPerSecond;
 constexpr std::int64_t PaceBaud = 9615;
 // A frame still incomplete this long after its first byte is dropped.
 constexpr quint32 FrameLimitMs = 500;
+// What the host has written is taken in once the line has been this quiet;
+// the counts wait for that, at most SettleLimit.
+constexpr std::int64_t SettleNs = 10'000'000;
+constexpr auto SettleLimit = std::chrono::seconds(1);
 
 std::int64_t MonotonicNs()
 {
@@ -78,6 +84,11 @@ struct TDoorStationSim::TImpl {
     QList<TReceived> Received;
     int PendingTrace = 0;
     std::function<void(const QString &)> Logger;
+    bool SettleRequested = false;
+    bool ClearRequested = false;
+    quint64 SettleCount = 0;
+    std::condition_variable Settled;
+    std::atomic<bool> Serving {false};
 
     std::atomic<quint64> Written {0};
     std::atomic<quint64> Read {0};
@@ -102,6 +113,7 @@ struct TDoorStationSim::TImpl {
     std::int64_t PaceBaseNs = 0;
     std::int64_t PaceBytes = 0;
     int TraceIndex = 0;
+    std::int64_t LastInputNs = 0;
 
     void Log(const QString &Text)
     {
@@ -134,6 +146,38 @@ struct TDoorStationSim::TImpl {
         if (WakeFd >= 0) {
             const quint64 one = 1;
             [[maybe_unused]] ssize_t n = ::write(WakeFd, &one, sizeof one);
+        }
+    }
+
+    // On the serving thread, at a quiet moment.
+    void SettleNow()
+    {
+        std::lock_guard g(Lock);
+        if (ClearRequested) {
+            Received.clear();
+            HostAcks = 0;
+        }
+        SettleRequested = ClearRequested = false;
+        ++SettleCount;
+        Settled.notify_all();
+    }
+
+    // Waits until the serving thread has taken in what the host wrote
+    // before this call, then clears the record when asked to.
+    void Settle(bool Clear)
+    {
+        std::unique_lock g(Lock);
+        if (Serving && std::this_thread::get_id() != Thread.get_id()) {
+            const quint64 before = SettleCount;
+            SettleRequested = true;
+            ClearRequested = ClearRequested || Clear;
+            Wake();
+            if (Settled.wait_for(g, SettleLimit, [&] { return SettleCount != before || !Serving; }) && Serving)
+                return;
+        }
+        if (Clear) {
+            Received.clear();
+            HostAcks = 0;
         }
     }
 
@@ -404,12 +448,18 @@ void TDoorStationSim::TImpl::Serve()
             timeout = timeout < 0 ? std::max(0, left) : std::min(timeout, std::max(0, left));
         }
         bool traceWaiting = false;
+        bool settleWaiting = false;
         {
             std::lock_guard g(Lock);
             traceWaiting = PendingTrace > 0;
+            settleWaiting = SettleRequested;
         }
         if (traceWaiting && !ReplyPending && !InFrame)
             timeout = 0;
+        if (settleWaiting) {
+            const int quiet = int(std::max<std::int64_t>(0, (LastInputNs + SettleNs - MonotonicNs()) / 1'000'000 + 1));
+            timeout = timeout < 0 ? quiet : std::min(timeout, quiet);
+        }
 
         pollfd fds[2] = {{Master, POLLIN, 0}, {WakeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, timeout);
@@ -422,6 +472,7 @@ void TDoorStationSim::TImpl::Serve()
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(Master, buf, sizeof buf);
             if (n > 0) {
+                LastInputNs = MonotonicNs();
                 Read += quint64(n);
                 for (ssize_t i = 0; i < n && !Quit; ++i)
                     Feed(buf[i]);
@@ -440,6 +491,8 @@ void TDoorStationSim::TImpl::Serve()
         }
         if (!ReplyPending && !InFrame)
             SendPendingTrace();
+        if (settleWaiting && !InFrame && MonotonicNs() - LastInputNs >= SettleNs)
+            SettleNow();
     }
 }
 
@@ -552,11 +605,18 @@ void TDoorStationSim::Unplug()
     if (d->Master < 0)
         return;
     d->Quit = true;
+    {
+        // Other threads wake the serving thread only under the lock while
+        // Serving holds, so none writes to a descriptor closed below.
+        std::lock_guard g(d->Lock);
+        d->Serving = false;
+    }
     d->Wake();
     if (d->Thread.joinable())
         d->Thread.join();
     d->CloseTerminal();
     d->RemoveLink();
+    d->Settled.notify_all();
 }
 
 bool TDoorStationSim::Plug(QString *Error)
@@ -574,6 +634,8 @@ bool TDoorStationSim::Plug(QString *Error)
     d->Rx.clear();
     d->InFrame = false;
     d->ReplyPending = false;
+    d->LastInputNs = 0;
+    d->Serving = true;
     d->Thread = std::thread([this] { d->Serve(); });
     return true;
 }
@@ -597,13 +659,12 @@ void TDoorStationSim::SetOnline(const QList<int> &Addresses, bool Online)
 
 void TDoorStationSim::SendTrace(int Count)
 {
-    {
-        std::lock_guard g(d->Lock);
-        if (!d->State.Tracing || Count <= 0)
-            return;
-        d->PendingTrace += Count;
-    }
-    d->Wake();
+    std::lock_guard g(d->Lock);
+    if (!d->State.Tracing || Count <= 0)
+        return;
+    d->PendingTrace += Count;
+    if (d->Serving)
+        d->Wake();
 }
 
 void TDoorStationSim::SetFaults(const TSimFaults &Faults)
@@ -614,19 +675,19 @@ void TDoorStationSim::SetFaults(const TSimFaults &Faults)
 
 QList<TDoorStationSim::TReceived> TDoorStationSim::ReceivedFrames() const
 {
+    d->Settle(false);
     std::lock_guard g(d->Lock);
     return d->Received;
 }
 
 void TDoorStationSim::ClearReceived()
 {
-    std::lock_guard g(d->Lock);
-    d->Received.clear();
-    d->HostAcks = 0;
+    d->Settle(true);
 }
 
 int TDoorStationSim::HostAckCount() const
 {
+    d->Settle(false);
     return d->HostAcks;
 }
 

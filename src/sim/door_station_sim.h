@@ -80,6 +80,9 @@ public:
         QByteArray Data;
         quint32 Tick;
     };
+    // These three first let the serving thread take in every byte the host
+    // wrote before the call (the line quiet for 10 ms, waiting 1 s at most),
+    // so a count never misses a byte still in flight.
     // Frames from the host with a valid checksum, host acknowledgements excluded.
     QList<TReceived> ReceivedFrames() const;
     void ClearReceived();

@@ -405,6 +405,21 @@ private slots:
         QCOMPARE(FSim->HostAckCount(), 0);
     }
 
+    // Counts include what the host wrote just before asking, and a clear is
+    // never followed by a late count of bytes written before it.
+    void countsIncludeBytesJustWritten()
+    {
+        StartSim(Fixture());
+        FHost->Write(PackFrameBytes(0x85, "0") + HostAckFrame() + HostAckFrame());
+        QCOMPARE(FSim->ReceivedFrames().size(), 1);
+        QCOMPARE(FSim->HostAckCount(), 2);
+        FHost->Write(HostAckFrame() + PackFrameBytes(0x84, "0"));
+        FSim->ClearReceived();
+        QTest::qWait(50);
+        QCOMPARE(FSim->HostAckCount(), 0);
+        QVERIFY(FSim->ReceivedFrames().isEmpty());
+    }
+
     // Markers inside reply data go out doubled with the checksum raised.
     void replyStuffing()
     {
