@@ -635,8 +635,9 @@ bool TDoorStationSim::Plug(QString *Error)
     d->InFrame = false;
     d->ReplyPending = false;
     d->LastInputNs = 0;
-    d->Serving = true;
     d->Thread = std::thread([this] { d->Serve(); });
+    std::lock_guard g(d->Lock);
+    d->Serving = true;
     return true;
 }
 
