@@ -1,0 +1,64 @@
+#include "cli/link_monitor.h"
+
+#include <QRegularExpression>
+
+#include "protocol/comm_thread.h"
+
+namespace {
+
+// "COM1 (/dev/ttyUSB0): no such port" -> "/dev/ttyUSB0: no such port"; the
+// line already names the port.
+QString ShortReason(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral("^COM\\d+ \\((.*)\\): (.*)$"));
+    const QRegularExpressionMatch m = form.match(Text);
+    return m.hasMatch() ? m.captured(1) + QStringLiteral(": ") + m.captured(2) : Text;
+}
+
+} // namespace
+
+TLinkSnapshot MakeLinkSnapshot(bool Connected, const QString &PortErrorText, bool Linked, const QString &Model)
+{
+    TLinkSnapshot s;
+    if (Connected) {
+        s.Port = TLinkSnapshot::PortOpen;
+    } else if (!PortErrorText.isEmpty()) {
+        s.Port = TLinkSnapshot::PortClosed;
+        s.PortReason = ShortReason(PortErrorText);
+    }
+    // The model is known once the type reply is in; until then the device
+    // does not count, as in the main window.
+    if (Connected && Linked && !Model.isEmpty()) {
+        s.Device = Model.left(5) == QLatin1String("VZR40") ? TLinkSnapshot::ValidDevice : TLinkSnapshot::OtherModel;
+        s.Model = Model;
+    }
+    return s;
+}
+
+TLinkSnapshot TakeLinkSnapshot(const TRS485CommThread &Thread)
+{
+    const bool connected = Thread.Connected();
+    return MakeLinkSnapshot(connected, connected ? QString() : Thread.PortErrorText(), Thread.DeviceLinked(),
+                            Thread.DeviceType());
+}
+
+QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New)
+{
+    QStringList lines;
+    const QString name = QStringLiteral("COM%1").arg(Port);
+    if (New.Port != Old.Port || New.PortReason != Old.PortReason) {
+        if (New.Port == TLinkSnapshot::PortOpen)
+            lines << QStringLiteral("port %1 open").arg(name);
+        else if (New.Port == TLinkSnapshot::PortClosed)
+            lines << QStringLiteral("port %1 closed: %2").arg(name, New.PortReason);
+    }
+    if (New.Device != Old.Device || New.Model != Old.Model) {
+        if (New.Device == TLinkSnapshot::ValidDevice)
+            lines << QStringLiteral("device linked: %1").arg(New.Model);
+        else if (New.Device == TLinkSnapshot::OtherModel)
+            lines << QStringLiteral("device of another model: %1").arg(New.Model);
+        else
+            lines << QStringLiteral("device lost");
+    }
+    return lines;
+}
