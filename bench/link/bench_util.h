@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+// Time the calling process's thread Tid has spent on a CPU, in nanoseconds
+// (schedstat, else the clock ticks of stat); -1 when it cannot be read.
+std::int64_t ThreadCpuNs(int Tid);
+// Threads of this process, by id.
+QList<int> ProcessThreads();
+bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs);
