@@ -281,6 +281,14 @@ void TRS485CommThread::Execute()
                     Pause(ExceptionPauseMs);
                 }
             } else {
+                // Without a port no device answers; whatever answers once the
+                // port is back is found anew and asked for its model, so a
+                // converter moved to another door station is noticed.
+                if (FDeviceLinked) {
+                    FDeviceLinked = false;
+                    FIsNewDeviceLink = false;
+                    SetDeviceType(QString());
+                }
                 try {
                     CheckTimeouts();
                 } catch (...) {

@@ -339,13 +339,17 @@ private slots:
         FThread->SetTracing(false);
     }
 
-    // Pulling the converter closes the port at once; once it is back, the
-    // thread opens it again and finds the device.
+    // Pulling the converter closes the port at once and loses the device;
+    // once it is back, the thread opens it again and finds the device as a
+    // new one, asking its model again.
     void unplugAndPlug()
     {
         StartLinked(Options());
+        QCOMPARE(Models().size(), 1);
         FSim->Unplug();
         QVERIFY(WaitFor([&] { return !FThread->Connected(); }, 2000));
+        QVERIFY(WaitFor([&] { return !FThread->DeviceLinked(); }, 2000));
+        QVERIFY(FThread->DeviceType().isEmpty());
         QVERIFY(FThread->PortError() == TPortError::Lost || FThread->PortError() == TPortError::NoSuchPort);
         QThread::msleep(300);
         QVERIFY(!FThread->Connected());
@@ -354,6 +358,8 @@ private slots:
         QVERIFY(WaitFor([&] { return FThread->Connected(); }, 5000));
         QCOMPARE(int(FThread->PortError()), int(TPortError::None));
         QVERIFY(WaitFor([&] { return FThread->DeviceLinked(); }, 5000));
+        QVERIFY(WaitFor([&] { return Models().size() == 2; }, 5000));
+        QCOMPARE(FThread->DeviceType(), QStringLiteral("VZR40"));
         TCmdExecuteResult result;
         ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
         QVERIFY(result.ExecuteSucc);
