@@ -1,6 +1,43 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+#include "device/device_data.h"
+
 class TMySimpleADODataset;
 
 // The 32-row join of the name list and the call table by monitor address.
 void DeclareRoomTable(TMySimpleADODataset &Query_RoomTable);
+
+inline constexpr int RoomTableRows = 32;
+// Entries per 0x82 write and per 0x83 read.
+inline constexpr int CallTableChunk = 7;
+// Bytes of a name entry's text on the door station.
+inline constexpr int NameEntryBytes = 20;
+// Room addresses travel in the per-address commands as 1 to 31, and 32 as 0.
+inline int AddressOnWire(int RoomAddr) { return RoomAddr == 32 ? 0 : RoomAddr; }
+
+// "07" for address 7.
+QString RoomAddrText(int RoomAddr);
+
+// The empty 32 rows, "01" to "32", cursor on the first.
+void BuildRoomTable(TMySimpleADODataset &Query_RoomTable);
+// The record's lists into the table; for an address listed twice the later
+// entry wins, an entry without a row is skipped.
+void ShowNameList(TMySimpleADODataset &Query_RoomTable, const TNameList &NameList);
+void ShowCallTable(TMySimpleADODataset &Query_RoomTable, const TCallTableList &CallTable);
+// The table into new lists, in address order: rows with a name, and rows
+// with a user code.
+TNameList CollectNameList(TMySimpleADODataset &Query_RoomTable);
+TCallTableList CollectCallTable(TMySimpleADODataset &Query_RoomTable);
+
+// A name text as the door station holds it, "[room]owner": the room number
+// runs from the second character up to the first "]"; without a "]" the
+// whole text is the owner's name.
+void SplitNameText(const QString &NameStr, QString &RoomNo, QString &OwnerName);
+// "[room]owner" in the ANSI code page, cut to its first 20 bytes.
+QByteArray NameEntryText(const TNameListItem &Item);
+// Why a call table cannot be written (a user code longer than the 8 bytes of
+// an entry); empty when it can.
+QString CallTableLayoutError(const TCallTableList &CallTable);

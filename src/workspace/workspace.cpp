@@ -1,1 +1,261 @@
-// placeholder
+#include "workspace/workspace.h"
+
+#include <exception>
+
+#include <QFileInfo>
+
+#include "common/errors.h"
+#include "common/my_field.h"
+#include "common/prompts.h"
+#include "l10n/language_str.h"
+#include "protocol/commands_param.h"
+#include "workspace/custom_label.h"
+
+namespace {
+
+const TFileDialogSpec OpenDialog {
+    QStringLiteral("Open"),
+    QStringLiteral("Device File(*.ddx)|*.ddx|All File(*.*)|*.*"),
+    QStringLiteral("*.ddx"),
+    true,
+    false,
+};
+
+// An existing file is replaced without a question.
+const TFileDialogSpec SaveDialog {
+    QStringLiteral("Save"),
+    QStringLiteral("Device File(*.ddx)|*.ddx"),
+    QStringLiteral("*.ddx"),
+    false,
+    false,
+};
+
+} // namespace
+
+TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TWorkspaceView *View)
+    : FOwnView(View ? nullptr : std::make_unique<TWorkspaceView>()),
+      FView(View ? View : FOwnView.get()),
+      FContext {Link, FDevice, *FView},
+      FCards(FContext),
+      FCardFilePage(FContext, FCards),
+      FDeviceCardPage(FContext, FCards),
+      FDebugPage(FContext),
+      FTracePage(FContext)
+{
+    FDevice.SetModel(QString());
+    BuildRoomTable();
+    Btn_ResetParamsClick();
+    FDataChanged = false;
+    FCusLabelList = LoadCusLabelList(CusLabelFileName());
+    FCardFilePage.NewAccessList();
+}
+
+TDeviceWorkspace::~TDeviceWorkspace() = default;
+
+void TDeviceWorkspace::SetDocumentTitle(const QString &Name)
+{
+    FDocumentTitle = Txt::ApplicationTitle + QStringLiteral(" - ") + Name;
+    View().SetDocumentTitle(FDocumentTitle);
+}
+
+void TDeviceWorkspace::NewDevice()
+{
+    FDevice.Init();
+    View().ShowParams();
+    View().ShowAdvParams();
+    ShowNameList();
+    ShowCallTable();
+    SetDocumentTitle(Txt::APP_UnNamed);
+    FDataChanged = false;
+}
+
+void TDeviceWorkspace::LoadFromFile()
+{
+    const std::optional<QString> file = Prompts().ChooseOpenFile(OpenDialog);
+    if (!file)
+        return;
+    OpenDeviceFile(*file);
+}
+
+void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
+{
+    // The record ignores a name that does not exist; a typed name must not
+    // then pass for an opened document.
+    if (!QFileInfo::exists(FileName))
+        ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
+    try {
+        // A file the record would take only in part changes nothing: it is
+        // read once on its own first. Otherwise a half-read file would also
+        // become the document's file, which the next Save overwrites.
+        TDevice_VZR40 probe;
+        probe.LoadFromFile(FileName);
+        // Loading appends to the lists; starting them empty keeps another
+        // file's names and user codes out of this document.
+        FDevice.SetNameList(TNameList());
+        FDevice.SetCallTableList(TCallTableList());
+        FDevice.LoadFromFile(FileName);
+    } catch (const EFileError &e) {
+        ShowErrorAbort(e.Message());
+    } catch (const EConvertError &e) {
+        ShowErrorAbort(e.Message());
+    }
+    ShowDeviceInfo();
+    View().ShowParams();
+    View().ShowAdvParams();
+    ShowNameList();
+    ShowCallTable();
+    SetDocumentTitle(FileName);
+    FDataChanged = false;
+}
+
+void TDeviceWorkspace::Save()
+{
+    if (FDevice.DeviceFile().isEmpty()) {
+        SaveAs();
+        return;
+    }
+    CollectAll();
+    try {
+        FDevice.SaveToFile(FDevice.DeviceFile());
+    } catch (const EFileError &e) {
+        ShowErrorAbort(e.Message());
+    }
+    FDataChanged = false;
+}
+
+void TDeviceWorkspace::SaveAs()
+{
+    const std::optional<QString> file = Prompts().ChooseSaveFile(SaveDialog);
+    if (!file)
+        SilentAbort();
+    SaveDeviceFile(*file);
+}
+
+void TDeviceWorkspace::SaveDeviceFile(const QString &FileName)
+{
+    CollectAll();
+    try {
+        FDevice.SaveToFile(FileName);
+    } catch (const EFileError &e) {
+        ShowErrorAbort(e.Message());
+    }
+    SetDocumentTitle(FileName);
+    FDataChanged = false;
+}
+
+void TDeviceWorkspace::CollectAll()
+{
+    View().CollectParams();
+    View().CollectAdvParams();
+    CollectNameList();
+    CollectCallTable();
+}
+
+void TDeviceWorkspace::CheckNewDevice()
+{
+    const QString oldSerial = FDevice.Serial();
+    ReadDeviceIdentity();
+    if (FDevice.Serial() != oldSerial && ConfirmYesNo(Txt::APP_ReadNewDevice)) {
+        Btn_UploadClick();
+        return;
+    }
+    const TDeviceOperation operation;
+    ReadAccessSummary();
+}
+
+void TDeviceWorkspace::ReadDeviceIdentity()
+{
+    const TDeviceOperation operation;
+    TDeviceCmd_31_S cmd;
+    const auto reply = ExecuteForReply<TDeviceCmd_31_R>(FContext.Link, cmd);
+    if (!reply)
+        ShowErrorAbort(Txt::APP_UploadFail);
+    FDevice.SetHDVersion(reply->HDVersion());
+    FDevice.SetSoftVersion(reply->SoftVersion());
+    FDevice.SetSerial(reply->Serial());
+    FDevice.SetWorkVoltage(reply->WorkVoltage());
+    FDevice.SetStandbyVoltage(reply->StandbyVoltage());
+    FDevice.SetModel(reply->Modal());
+    ShowDeviceInfo();
+}
+
+QString TDeviceWorkspace::VoltageText(double Voltage)
+{
+    if (!(Voltage > 0))
+        return Txt::APP_Unknown;
+    return QString::asprintf("%5.2f", Voltage);
+}
+
+TDeviceInfoTexts TDeviceWorkspace::DeviceInfoTexts() const
+{
+    TDeviceInfoTexts t;
+    t.Model = CustomLabel(FCusLabelList, FDevice.Model());
+    t.HDVersion = CustomLabel(FCusLabelList, FDevice.HDVersion());
+    t.SoftVersion = CustomLabel(FCusLabelList, FDevice.SoftVersion());
+    t.Serial = FDevice.Serial();
+    t.WorkVoltage = VoltageText(FDevice.WorkVoltage());
+    t.StandbyVoltage = VoltageText(FDevice.StandbyVoltage());
+    if (FDevice.HaveAccess()) {
+        t.AccessControl = Txt::APP_Support;
+        t.AccessCardNumber = QString::number(FDevice.CardCount());
+    } else {
+        t.AccessControl = Txt::APP_NotSupport;
+        t.AccessCardNumber = QStringLiteral("0");
+    }
+    return t;
+}
+
+TDeviceInfoTexts TDeviceWorkspace::UnknownDeviceInfoTexts()
+{
+    const QString u = Txt::APP_Unknown;
+    return {u, u, u, u, u, u, u, u};
+}
+
+void TDeviceWorkspace::ShowDeviceInfo()
+{
+    View().ShowDeviceInfo(DeviceInfoTexts());
+}
+
+void TDeviceWorkspace::ClearDevInfo()
+{
+    View().ShowDeviceInfo(UnknownDeviceInfoTexts());
+}
+
+void TDeviceWorkspace::ApplyLanguage()
+{
+    if (!FDevice.Model().isEmpty())
+        ShowDeviceInfo();
+    else
+        ClearDevInfo();
+}
+
+bool TDeviceWorkspace::WorkPageChanging(TWorkPage From)
+{
+    if (From != TWorkPage::Trace || !FTracePage.StopTraceEnabled())
+        return true;
+    RunWorkspaceAction([this] { FTracePage.Btn_StopTraceClick(); });
+    return !FTracePage.StopTraceEnabled();
+}
+
+bool TDeviceWorkspace::UploadVisibleOn(TWorkPage Page)
+{
+    return Page != TWorkPage::Debug && Page != TWorkPage::Trace && Page != TWorkPage::Access;
+}
+
+bool RunWorkspaceAction(const std::function<void()> &Action)
+{
+    try {
+        Action();
+        return true;
+    } catch (const ESilentAbort &) {
+    } catch (const EDatasetError &e) {
+        ShowError(e.Message());
+    } catch (const EConvertError &e) {
+        ShowError(e.Message());
+    } catch (const EFileError &e) {
+        ShowError(e.Message());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}

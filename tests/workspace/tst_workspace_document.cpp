@@ -1,0 +1,432 @@
+// The workspace's document: creation, New, Open, Save, Save As with the
+// scripted file dialogs, the change mark, and the handlers that must not
+// touch the bus without a device.
+#include <QtTest>
+
+#include "common/errors.h"
+#include "common/scripted_prompts.h"
+#include "common/utility.h"
+#include "l10n/language_str.h"
+#include "protocol/device_cmd.h"
+#include "workspace/workspace.h"
+
+#include "fake_view.h"
+
+namespace {
+
+const QString Fixture = QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx");
+
+// No door station: nothing is linked and every command fails.
+class TDeadLink : public TDeviceLink {
+public:
+    bool DeviceLinked() const override { return false; }
+    void Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result) override
+    {
+        Executed << Cmd.CmdCode();
+        Result.ExecuteSucc = false;
+    }
+    void SetDetectDev(bool) override {}
+    void SetTracing(bool) override {}
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords() override { return {}; }
+    void ClearTraceRecords() override {}
+
+    QList<quint8> Executed;
+};
+
+QString RowValue(TMySimpleADODataset &Table, int Addr, const char *Field)
+{
+    const TField &f = Table.FieldByName(QString::fromLatin1(Field));
+    return f.TextOf(Table.ViewValue(Addr - 1, f.Index()));
+}
+
+void SetRowValue(TMySimpleADODataset &Table, int Addr, const char *Field, const QString &Value)
+{
+    Table.MoveTo(Addr - 1);
+    Table.Edit();
+    Table.FieldByName(QString::fromLatin1(Field)).SetAsString(Value);
+    Table.Post();
+}
+
+void WriteFile(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+QByteArray Utf16Device(const QString &DeviceAttributes)
+{
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Root>\r\n"
+                                       "  <FileInfo PCName=\"PC\" ExportTime=\"2020-01-01 00:00:00\" XMLFileVer=\"V1.0\"/>\r\n"
+                                       "  <Device %1/>\r\n</Root>\r\n")
+                            .arg(DeviceAttributes);
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : xml) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestWorkspaceDocument : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    TDeadLink FLink;
+    TFakeView FView;
+    std::unique_ptr<TScriptedPrompts> FPrompts;
+    std::unique_ptr<TPromptsScope> FScope;
+    std::unique_ptr<TDeviceWorkspace> FWs;
+
+    void Create()
+    {
+        FView = TFakeView();
+        FWs = std::make_unique<TDeviceWorkspace>(FLink, &FView);
+        FView.Bind(FWs->Device());
+        FView.OnMarkChanged = [this] { FWs->MarkChanged(); };
+    }
+
+    // A document that holds something at address 7 and has changes.
+    void MakeStaleDocument()
+    {
+        TNameList names;
+        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Stale"), 7, QStringLiteral("7S")));
+        FWs->Device().SetNameList(names);
+        TCallTableList calls;
+        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("707"), QByteArray("07")));
+        FWs->Device().SetCallTableList(calls);
+        FWs->ShowNameList();
+        FWs->ShowCallTable();
+        FWs->MarkChanged();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        SetAppPathForTesting(FDir.path() + QLatin1Char('/'));
+    }
+
+    void init()
+    {
+        FLink.Executed.clear();
+        FPrompts = std::make_unique<TScriptedPrompts>();
+        FScope = std::make_unique<TPromptsScope>(*FPrompts);
+        Create();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(FPrompts->Unexpected().isEmpty(), qPrintable(FPrompts->Unexpected().join(QLatin1String("; "))));
+        QCOMPARE(FPrompts->BusyDepth(), 0);
+        FWs.reset();
+        FScope.reset();
+        QFile::remove(FDir.filePath(QStringLiteral("CusLabel.ini")));
+    }
+
+    void creation()
+    {
+        FView.Params.MonTime = 99;
+        FWs = std::make_unique<TDeviceWorkspace>(FLink, &FView);
+        QCOMPARE(FView.Params, TParamValues {});
+        QVERIFY(!FWs->DataChanged());
+        QVERIFY(FWs->Device().Model().isEmpty());
+        QCOMPARE(FWs->Query_RoomTable.RecordCount(), 32);
+        QVERIFY(FWs->CardFilePage().Query_Access.Active());
+        QCOMPARE(FWs->CardFilePage().Query_Access.RecordCount(), 0);
+        QVERIFY(!FWs->CusLabelList());
+        QVERIFY(FLink.Executed.isEmpty());
+    }
+
+    void creationReadsCustomLabels()
+    {
+        WriteFile(FDir.filePath(QStringLiteral("CusLabel.ini")), "vzr40=Door Panel\r\n");
+        Create();
+        QVERIFY(FWs->CusLabelList());
+        FWs->Device().SetModel(QStringLiteral("VZR40"));
+        FWs->ShowDeviceInfo();
+        QCOMPARE(FView.Info.Model, QStringLiteral("Door Panel"));
+        QCOMPARE(FWs->Device().Model(), QStringLiteral("VZR40"));
+    }
+
+    // The connected device's identity and card summary stay; the pages show
+    // the defaults and the room table is empty.
+    void newDevice()
+    {
+        FWs->Device().SetModel(QStringLiteral("VZR40"));
+        FWs->Device().SetHaveAccess(true);
+        FWs->Device().SetCardCount(12);
+        FWs->Device().SetMonTime(120);
+        FWs->Device().SetToneSelect(9);
+        MakeStaleDocument();
+        FView.ShowParams();
+        const int infoShown = FView.InfoShown;
+
+        FWs->NewDevice();
+        QCOMPARE(FWs->Device().MonTime(), 30);
+        QCOMPARE(FView.Params, TParamValues {});
+        QCOMPARE(FView.Adv.ToneSelect, 3);
+        QCOMPARE(FWs->Device().Model(), QStringLiteral("VZR40"));
+        QCOMPARE(FWs->Device().CardCount(), 12);
+        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
+        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserCode").isEmpty());
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - UnNamed"));
+        QCOMPARE(FWs->DocumentTitle(), FView.Title);
+        QVERIFY(!FWs->DataChanged());
+        QCOMPARE(FView.InfoShown, infoShown);
+    }
+
+    void openDialog()
+    {
+        FWs->MarkChanged();
+        FPrompts->AnswerOpenFile(std::nullopt);
+        QVERIFY(RunWorkspaceAction([this] { FWs->LoadFromFile(); }));
+        QCOMPARE(FPrompts->LastDialog.Title, QStringLiteral("Open"));
+        QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File(*.ddx)|*.ddx|All File(*.*)|*.*"));
+        QCOMPARE(FPrompts->LastDialog.DefaultExt, QStringLiteral("*.ddx"));
+        QVERIFY(FPrompts->LastDialog.MustExist);
+        QVERIFY(FWs->DataChanged());
+        QVERIFY(FView.Title.isEmpty());
+
+        FPrompts->AnswerOpenFile(Fixture);
+        QVERIFY(RunWorkspaceAction([this] { FWs->LoadFromFile(); }));
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + Fixture);
+        QCOMPARE(FWs->Device().DeviceFile(), Fixture);
+    }
+
+    // Filling the pages marks the document; Open clears the mark after it.
+    // The room table holds the file's lists alone.
+    void open()
+    {
+        MakeStaleDocument();
+        QVERIFY(RunWorkspaceAction([this] { FWs->OpenDeviceFile(Fixture); }));
+        QVERIFY(FPrompts->Messages().isEmpty());
+        QVERIFY(!FWs->DataChanged());
+        QCOMPARE(FView.Params.MonTime, 45);
+        QCOMPARE(FView.Params.RingNum, 4);
+        QCOMPARE(FView.Adv.ToneSelect, 7);
+        QCOMPARE(FView.ProjectName, QString::fromUtf8("R\u00E9sidence Z\u00FCrich"));
+        QCOMPARE(FView.Info.Model, QStringLiteral("VZR40"));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 1, "UserName"), QString::fromUtf8("M\u00FCller"));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 32, "RoomNo"), QStringLiteral("801"));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 32, "UserCode"), QStringLiteral("12345678"));
+        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
+        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserCode").isEmpty());
+        QCOMPARE(int(FWs->Device().NameList().size()), 4);
+        QCOMPARE(int(FWs->Device().CallTableList().size()), 4);
+    }
+
+    void openRejected_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another device type") << Utf16Device(QStringLiteral("DeviceType=\"KZ-7\"")) << "Invalid file";
+        QTest::newRow("not XML") << QByteArray("this is no device file") << "";
+        QTest::newRow("bad number") << Utf16Device(QStringLiteral("DeviceType=\"VZR40\" DevProjectName=\"P\" DeviceName=\"D\" MonTime=\"abc\""))
+                                    << "";
+        QTest::newRow("missing") << QByteArray() << "does not exist";
+    }
+    void openRejected()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString path = FDir.filePath(QStringLiteral("rejected.ddx"));
+        QFile::remove(path);
+        if (!content.isEmpty())
+            WriteFile(path, content);
+        MakeStaleDocument();
+        FWs->NewDevice();
+        MakeStaleDocument();
+
+        QVERIFY(!RunWorkspaceAction([&] { FWs->OpenDeviceFile(path); }));
+        QCOMPARE(FPrompts->Errors().size(), 1);
+        QVERIFY2(FPrompts->Errors().first().contains(message), qPrintable(FPrompts->Errors().first()));
+        QVERIFY(FWs->DataChanged());
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - UnNamed"));
+        // Nothing of a file taken only in part reaches the record, not even
+        // its name, which a later Save would overwrite.
+        QVERIFY(FWs->Device().DeviceFile().isEmpty());
+        QVERIFY(FWs->Device().ProjectName().isEmpty());
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 7, "UserName"), QStringLiteral("Stale"));
+        QCOMPARE(int(FWs->Device().NameList().size()), 1);
+        QCOMPARE(FWs->Device().NameList().front()->OwnerName(), QStringLiteral("Stale"));
+        QCOMPARE(int(FWs->Device().CallTableList().size()), 1);
+    }
+
+    // Save on an unnamed document runs Save As; cancelling it aborts and
+    // leaves the document unnamed and changed.
+    void saveUnnamedCancelled()
+    {
+        FWs->NewDevice();
+        FWs->MarkChanged();
+        FPrompts->AnswerSaveFile(std::nullopt);
+        QVERIFY(!RunWorkspaceAction([this] { FWs->Save(); }));
+        QCOMPARE(FPrompts->LastDialog.Title, QStringLiteral("Save"));
+        QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File(*.ddx)|*.ddx"));
+        QCOMPARE(FPrompts->LastDialog.DefaultExt, QStringLiteral("*.ddx"));
+        QVERIFY(!FPrompts->LastDialog.ConfirmOverwrite);
+        QVERIFY(FPrompts->Messages().isEmpty());
+        QVERIFY(FWs->DataChanged());
+        QVERIFY(FWs->Device().DeviceFile().isEmpty());
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - UnNamed"));
+    }
+
+    // What the pages hold is what is written; a second Save asks nothing.
+    void saveAsThenSave()
+    {
+        const QString path = FDir.filePath(QStringLiteral("saved.ddx"));
+        QFile::remove(path);
+        FWs->NewDevice();
+        TParamValues p;
+        p.MonTime = 77;
+        FView.SetParams(p);
+        FView.ProjectName = QStringLiteral("Tower");
+        SetRowValue(FWs->Query_RoomTable, 12, "UserName", QStringLiteral("Brown"));
+        SetRowValue(FWs->Query_RoomTable, 12, "UserCode", QStringLiteral("1201"));
+        QVERIFY(FWs->DataChanged());
+
+        FPrompts->AnswerSaveFile(path);
+        QVERIFY(RunWorkspaceAction([this] { FWs->Save(); }));
+        QVERIFY(!FWs->DataChanged());
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + path);
+        QCOMPARE(FWs->Device().DeviceFile(), path);
+
+        TDevice_VZR40 saved;
+        saved.LoadFromFile(path);
+        QCOMPARE(saved.MonTime(), 77);
+        QCOMPARE(saved.ProjectName(), QStringLiteral("Tower"));
+        QCOMPARE(int(saved.NameList().size()), 1);
+        QCOMPARE(saved.NameList().front()->RoomAddr(), 12);
+        QCOMPARE(int(saved.CallTableList().size()), 1);
+        QCOMPARE(saved.CallTableList().front()->UserCode(), QByteArray("1201"));
+
+        p.MonTime = 88;
+        FView.SetParams(p);
+        QVERIFY(FWs->DataChanged());
+        QVERIFY(RunWorkspaceAction([this] { FWs->Save(); }));
+        QVERIFY(!FWs->DataChanged());
+        TDevice_VZR40 again;
+        again.LoadFromFile(path);
+        QCOMPARE(again.MonTime(), 88);
+    }
+
+    // A write that fails keeps the old file, the document's name and its mark.
+    void saveFails()
+    {
+        const QString path = FDir.filePath(QStringLiteral("kept.ddx"));
+        QFile::remove(path);
+        QVERIFY(RunWorkspaceAction([&] { FWs->SaveDeviceFile(path); }));
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        FWs->MarkChanged();
+
+        const QString bad = FDir.filePath(QStringLiteral("no-such-folder/x.ddx"));
+        QVERIFY(!RunWorkspaceAction([&] { FWs->SaveDeviceFile(bad); }));
+        QCOMPARE(FPrompts->Errors().size(), 1);
+        QVERIFY(FWs->DataChanged());
+        QCOMPARE(FWs->Device().DeviceFile(), path);
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + path);
+        QVERIFY(!QFile::exists(bad));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // Restore To Default changes the controls, not the record.
+    void restoreDefaults()
+    {
+        TParamValues p;
+        p.MonTime = 200;
+        p.RingNum = 4;
+        FView.SetParams(p);
+        FWs->Device().SetMonTime(200);
+        FWs->Btn_ResetParamsClick();
+        QCOMPARE(FView.Params, TParamValues {});
+        QCOMPARE(FWs->Device().MonTime(), 200);
+
+        TAdvParamDefaults a;
+        a.ToneSelect = 11;
+        a.CardMemory = 1;
+        FView.SetAdv(a);
+        FView.UnlockCode1 = QStringLiteral("4321");
+        FView.RoomTableMode = 1;
+        FWs->Btn_ResetAdvParamsClick();
+        QCOMPARE(FView.Adv, TAdvParamDefaults {});
+        QCOMPARE(FView.UnlockCode1, QStringLiteral("4321"));
+        QCOMPARE(FView.RoomTableMode, 1);
+        QVERIFY(FLink.Executed.isEmpty());
+    }
+
+    void clearTags()
+    {
+        FWs->Device().SetProjectName(QStringLiteral("P"));
+        FWs->Device().SetDeviceName(QStringLiteral("B"));
+        FView.ShowTags();
+        FWs->Btn_ClearTagsClick();
+        QVERIFY(FWs->Device().ProjectName().isEmpty());
+        QVERIFY(FWs->Device().DeviceName().isEmpty());
+        QVERIFY(FView.ProjectName.isEmpty());
+        QVERIFY(FView.DeviceName.isEmpty());
+        QVERIFY(FWs->DataChanged());
+        QVERIFY(FLink.Executed.isEmpty());
+    }
+
+    // Without a device the three downloads stop without a word (the pages
+    // are collected first); the room table has no such check and fails on
+    // its first command.
+    void downloadsWithoutDevice()
+    {
+        TParamValues p;
+        p.MonTime = 66;
+        FView.SetParams(p);
+        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_ParameterDownloadClick(); }));
+        QCOMPARE(FWs->Device().MonTime(), 66);
+        FView.UnlockCode1 = QStringLiteral("9999");
+        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_AdvParameterDownloadClick(); }));
+        QCOMPARE(FWs->Device().Unlockcode1(), QByteArray("9999"));
+        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_DownloadTagsClick(); }));
+        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FLink.Executed.isEmpty());
+        QVERIFY(FPrompts->Messages().isEmpty());
+
+        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_DownloadRoomTableClick(); }));
+        QCOMPARE(FLink.Executed, (QList<quint8> {0x35}));
+        QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("error: Download failed,Please try again!")});
+        QVERIFY(!FPrompts->ProgressVisible());
+    }
+
+    void clearAndApplyLanguage()
+    {
+        FWs->ClearDevInfo();
+        QCOMPARE(FView.Info, TDeviceWorkspace::UnknownDeviceInfoTexts());
+        QCOMPARE(FView.Info.Serial, QStringLiteral("Unknown"));
+        FWs->Device().SetModel(QStringLiteral("VZR40"));
+        FWs->Device().SetSerial(QStringLiteral("0123456789"));
+        FWs->Device().SetHaveAccess(false);
+        FWs->ApplyLanguage();
+        QCOMPARE(FView.Info.Serial, QStringLiteral("0123456789"));
+        QCOMPARE(FView.Info.AccessControl, QStringLiteral("Not Support"));
+        QCOMPARE(FView.Info.AccessCardNumber, QStringLiteral("0"));
+        QCOMPARE(FView.Info.WorkVoltage, QStringLiteral("Unknown"));
+        FWs->Device().SetModel(QString());
+        FWs->ApplyLanguage();
+        QCOMPARE(FView.Info, TDeviceWorkspace::UnknownDeviceInfoTexts());
+    }
+
+    void pages()
+    {
+        QVERIFY(TDeviceWorkspace::UploadVisibleOn(TWorkPage::Info));
+        QVERIFY(TDeviceWorkspace::UploadVisibleOn(TWorkPage::RoomTable));
+        QVERIFY(!TDeviceWorkspace::UploadVisibleOn(TWorkPage::Access));
+        QVERIFY(!TDeviceWorkspace::UploadVisibleOn(TWorkPage::Debug));
+        QVERIFY(!TDeviceWorkspace::UploadVisibleOn(TWorkPage::Trace));
+        // No trace running: leaving any page is allowed and sends nothing.
+        QVERIFY(FWs->WorkPageChanging(TWorkPage::Trace));
+        QVERIFY(FWs->WorkPageChanging(TWorkPage::Param));
+        QVERIFY(FLink.Executed.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkspaceDocument)
+#include "tst_workspace_document.moc"
