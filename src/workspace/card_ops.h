@@ -2,19 +2,55 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
+#include "common/prompts.h"
 #include "device/device_data.h"
+#include "protocol/commands_card.h"
 #include "workspace/workspace_context.h"
 
-class TDeviceCmd_C0_R;
+
+// Marks a device operation for its whole length: the busy cursor is shown,
+// and the card scan ticks leave the bus alone until it ends (the progress
+// display lets timers through while a sequence waits between commands).
+class TDeviceOperation {
+public:
+    TDeviceOperation() { ++FDepth; }
+    ~TDeviceOperation() { --FDepth; }
+    TDeviceOperation(const TDeviceOperation &) = delete;
+    TDeviceOperation &operator=(const TDeviceOperation &) = delete;
+
+    static bool Running() { return FDepth > 0; }
+
+private:
+    TBusyCursor FBusy;
+    static inline int FDepth = 0;
+};
+
+// Hides the progress bar and its status text when the scope ends, errors
+// included.
+class TProgressScope {
+public:
+    TProgressScope() = default;
+    ~TProgressScope() { Prompts().HideProgress(); }
+    TProgressScope(const TProgressScope &) = delete;
+    TProgressScope &operator=(const TProgressScope &) = delete;
+};
+
+// Card writes of 0xC4, packed before anything is sent.
+using TCardFrames = std::vector<std::unique_ptr<TDeviceCmd_C4_S>>;
 
 // The card operations the Access Control pages and the Upload share, on the
 // door station's store of up to 1000 user cards and its two master cards.
 class TCardOperations {
 public:
+    static constexpr int CardsPerFrame = 15;
+    static constexpr int FrameCount = 67;
+
     explicit TCardOperations(TWorkspaceContext &Context);
+    ~TCardOperations();
 
     // "The device not connected" and abort when no device is linked.
     void CheckDeviceLinked();
@@ -28,6 +64,11 @@ public:
     // 0xC4 frames of up to 15 cards; the master cards are not sent.
     void DownloadCards(const TCardList &Cards, const QString &MCard_Add = QString(),
                        const QString &MCard_Del = QString());
+    // The frames DownloadCards sends. A card number or user code that cannot
+    // travel raises EConvertError naming it, before anything is sent.
+    TCardFrames PackCardFrames(const TCardList &Cards);
+    // Sends packed frames in order, a progress step before and after each.
+    void DownloadCardFrames(const TCardFrames &Frames);
     void ClearDeviceCards();
     // 0xC9; "Communication error!" (and false) on failure, the caller goes on.
     bool ArmCardScan();
@@ -41,6 +82,18 @@ public:
     // The master card dialog's check of one field (empty passes).
     void ValidateMasterCardNo(const QString &CardNo);
 
+    // A card write (0xC3 to 0xC7) with its time-out. Ends with "Download
+    // failed,Please try again!" unless the acknowledgement says "1"; an
+    // acknowledgement with another code adds " Code:" and its byte in hex.
+    void ExecuteCardWrite(TBaseDeviceCmd &Cmd, int TimeOutLen);
+
+    // Text of the download failure for an acknowledgement code; -1: none came.
+    static QString DownloadFailText(int SuccCode);
+    // The card number rules; the message of the first one broken, or empty.
+    static QString CardNoFormatError(const QString &CardNo);
+
 private:
+    bool IsMasterCard(const QString &CardNo) const;
+
     TWorkspaceContext &FContext;
 };

@@ -1,6 +1,13 @@
 #include "workspace/card_view.h"
 
 #include "common/my_simple_dataset.h"
+#include "l10n/language_str.h"
+#include "protocol/commands_card.h"
+#include "workspace/card_ops.h"
+
+namespace {
+constexpr int DeleteTimeOut = 2000;
+}
 
 void DeclareCardViewTable(TMySimpleADODataset &Query_Access)
 {
@@ -11,4 +18,122 @@ void DeclareCardViewTable(TMySimpleADODataset &Query_Access)
     cardNo.Required = true;
     cardNo.ReadOnly = true;
     Query_Access.AddField(QStringLiteral("Selected"), ftBoolean);
+}
+
+TCardViewLogic::TCardViewLogic(TWorkspaceContext &Context, TCardOperations &Cards, TCardViewMode Mode,
+                               const QString &MCard_Add, const QString &MCard_Del)
+    : FContext(Context), FCards(Cards), FMode(Mode), FMCard_Add(MCard_Add), FMCard_Del(MCard_Del)
+{
+    DeclareCardViewTable(Query_Access);
+    Query_Access.FieldByName(QStringLiteral("Selected")).SetDisplayLabel(Txt::Field_Selected);
+    Query_Access.FieldByName(QStringLiteral("CardNo")).SetDisplayLabel(Txt::Field_CardNo);
+    Query_Access.FieldByName(QStringLiteral("UserCode")).SetDisplayLabel(Txt::Field_UserCode);
+    Query_Access.CreateDataSet();
+    SetDeleted(Mode == TCardViewMode::Delete);
+}
+
+void TCardViewLogic::SetCardList(const TCardList &Cards)
+{
+    FCardList = Cards;
+    if (Query_Access.Active())
+        Query_Access.Close();
+    Query_Access.CreateDataSet();
+    {
+        const TControlsDisabled frozen(Query_Access);
+        TField &cardNo = Query_Access.FieldByName(QStringLiteral("CardNo"));
+        TField &userCode = Query_Access.FieldByName(QStringLiteral("UserCode"));
+        TField &selected = Query_Access.FieldByName(QStringLiteral("Selected"));
+        for (const TCardItem &card : FCardList) {
+            Query_Access.Insert();
+            cardNo.SetAsString(card.FCardNo);
+            userCode.SetAsString(card.FUserCode);
+            selected.SetAsBoolean(false);
+            Query_Access.Post();
+        }
+    }
+    Query_Access.First();
+}
+
+void TCardViewLogic::SetDeleted(bool Deleted)
+{
+    FDeleted = Deleted;
+    Query_Access.FieldByName(QStringLiteral("Selected")).SetVisible(Deleted);
+}
+
+void TCardViewLogic::SetSelected(int Row, bool Selected)
+{
+    Query_Access.MoveTo(Row);
+    Query_Access.Edit();
+    Query_Access.FieldByName(QStringLiteral("Selected")).SetAsBoolean(Selected);
+    Query_Access.Post();
+}
+
+bool TCardViewLogic::Selected(int Row) const
+{
+    return Query_Access.ViewValue(Row, Query_Access.FieldByName(QStringLiteral("Selected")).Index()).toBool();
+}
+
+void TCardViewLogic::SetAllSelected(bool Selected)
+{
+    {
+        const TControlsDisabled frozen(Query_Access);
+        for (int row = 0; row < Query_Access.RecordCount(); ++row)
+            SetSelected(row, Selected);
+    }
+    Query_Access.First();
+}
+
+void TCardViewLogic::Btn_SelAllClick()
+{
+    SetAllSelected(true);
+}
+
+void TCardViewLogic::Btn_UnSelAllClick()
+{
+    SetAllSelected(false);
+}
+
+void TCardViewLogic::Btn_DeleteClick()
+{
+    if (!ConfirmYesNo(Txt::APP_ConfirmDeleteCards))
+        return;
+    DeleteSelected();
+}
+
+void TCardViewLogic::DeleteSelected()
+{
+    struct TBackToFirst {
+        TMySimpleADODataset &Table;
+        ~TBackToFirst()
+        {
+            if (Table.State() == dsBrowse)
+                Table.First();
+        }
+    } backToFirst {Query_Access};
+
+    const TDeviceOperation operation;
+    TField &cardNo = Query_Access.FieldByName(QStringLiteral("CardNo"));
+    TField &selected = Query_Access.FieldByName(QStringLiteral("Selected"));
+    int removed = 0;
+    Query_Access.Last();
+    while (!Query_Access.IsEmpty() && !Query_Access.Bof()) {
+        if (selected.AsBoolean()) {
+            DeleteCardFromDevice(cardNo.AsString());
+            Query_Access.Delete();
+            ++removed;
+        } else {
+            Query_Access.Prior();
+        }
+    }
+    ShowInfo(removed > 0 ? Txt::APP_DeleteComplete : Txt::APP_NoSelectedCard);
+}
+
+void TCardViewLogic::DeleteCardFromDevice(const QString &CardNo)
+{
+    // Removing the row of a card that was never deleted would tell the user
+    // it is gone from the door station.
+    FCards.CheckDeviceLinked();
+    TDeviceCmd_C3_S cmd;
+    cmd.AddCard(CardNo);
+    FCards.ExecuteCardWrite(cmd, DeleteTimeOut);
 }

@@ -1,1 +1,415 @@
-// placeholder
+#include "workspace/device_card_page.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/errors.h"
+#include "common/prompts.h"
+#include "l10n/language_str.h"
+#include "protocol/commands_card.h"
+#include "workspace/card_ops.h"
+#include "workspace/card_view.h"
+
+namespace {
+
+constexpr int AddCardTimeOut = 2000;
+constexpr int MasterCardTimeOut = 2000;
+
+// Switches the dialog's timer back on however the scope ends.
+struct TTimerBackOn {
+    std::function<void(bool)> Set;
+    ~TTimerBackOn() { Set(true); }
+};
+
+// Maximum of the progress bar for a download of CardCount cards: a step for
+// each 0xC4, one after packing, and the clear.
+int DownloadProgressMax(int CardCount)
+{
+    return (CardCount + TCardOperations::CardsPerFrame - 1) / TCardOperations::CardsPerFrame + 3;
+}
+
+} // namespace
+
+TFileDialogSpec AccessFileDialog(const QString &Title, bool Save)
+{
+    TFileDialogSpec spec;
+    spec.Title = Title;
+    spec.Filter = QStringLiteral("Access Card File|*.acd|All File|*.*");
+    spec.DefaultExt = QStringLiteral("*.acd");
+    spec.MustExist = !Save;
+    spec.ConfirmOverwrite = Save;
+    return spec;
+}
+
+// ---- the scanning dialogs ----
+
+TCardScanDialogLogic::TCardScanDialogLogic(TWorkspaceContext &Context, TCardOperations &Cards)
+    : FContext(Context), FCards(Cards)
+{
+}
+
+void TCardScanDialogLogic::ScanTimer(bool On)
+{
+    FScanTimerOn = On;
+    if (SetScanTimer)
+        SetScanTimer(On);
+}
+
+bool TCardScanDialogLogic::ArmCardScan()
+{
+    if (!FContext.DeviceLinked())
+        return false;
+    return FCards.ArmCardScan();
+}
+
+void TCardScanDialogLogic::FormActivate()
+{
+    if (FScanTimerOn)
+        return;
+    ArmCardScan();
+    ScanTimer(true);
+}
+
+void TCardScanDialogLogic::ScanTick(const std::function<void(const QString &)> &Place)
+{
+    if (FInTick || !FContext.DeviceLinked() || TDeviceOperation::Running())
+        return;
+    FInTick = true;
+    struct TTickEnd {
+        TCardScanDialogLogic &Logic;
+        ~TTickEnd()
+        {
+            Logic.FInTick = false;
+            Logic.ScanTimer(true);
+        }
+    } tickEnd {*this};
+    ScanTimer(false);
+    const QString cardNo = FCards.PollPresentedCard();
+    if (cardNo.isEmpty())
+        return;
+    ArmCardScan();
+    Place(cardNo);
+}
+
+TCardInputLogic::TCardInputLogic(TWorkspaceContext &Context, TCardOperations &Cards)
+    : TCardScanDialogLogic(Context, Cards)
+{
+}
+
+void TCardInputLogic::ValidateCardNo(const QString &CardNo)
+{
+    FCards.ValidateInputCardNo(CardNo);
+}
+
+void TCardInputLogic::AddDeviceCard(const QString &CardNo, const QString &UserCode)
+{
+    // An empty number passes the rules but cannot travel.
+    if (CardNo.isEmpty())
+        ShowErrorAbort(Txt::APP_InputCardNo);
+    const TDeviceOperation operation;
+    TDeviceCmd_C7_S cmd;
+    cmd.AddCard(CardNo, UserCode);
+    FCards.ExecuteCardWrite(cmd, AddCardTimeOut);
+}
+
+QString TCardInputLogic::Edit_CardNoExit(const QString &Text) const
+{
+    const QString trimmed = Text.trimmed();
+    return trimmed.size() > 8 ? trimmed.right(8) : Text;
+}
+
+void TCardInputLogic::ScanTimerTimer()
+{
+    ScanTick([this](const QString &CardNo) {
+        if (ShowScannedCard)
+            ShowScannedCard(CardNo);
+    });
+}
+
+bool TCardInputLogic::Btn_OKClick(const QString &CardNoText, const QString &UserCodeText)
+{
+    ScanTimer(false);
+    try {
+        const QString cardNo = CardNoText.trimmed();
+        ValidateCardNo(cardNo);
+        AddDeviceCard(cardNo, UserCodeText);
+    } catch (const ESilentAbort &) {
+        ScanTimer(true);
+        return false;
+    } catch (...) {
+        ScanTimer(true);
+        throw;
+    }
+    UserCode = UserCodeText;
+    ShowInfo(Txt::APP_CardAddToDevice);
+    return true;
+}
+
+TMasterCardLogic::TMasterCardLogic(TWorkspaceContext &Context, TCardOperations &Cards,
+                                   const QString &MCard_Add, const QString &MCard_Del)
+    : TCardScanDialogLogic(Context, Cards), FMCard_Add(MCard_Add), FMCard_Del(MCard_Del)
+{
+}
+
+void TMasterCardLogic::ValidateCardNo(const QString &CardNo)
+{
+    FCards.ValidateMasterCardNo(CardNo);
+}
+
+void TMasterCardLogic::SetMasterCardAdd(const QString &CardNo)
+{
+    if (CardNo.isEmpty())
+        ShowErrorAbort(Txt::APP_InputCardNo);
+    const TDeviceOperation operation;
+    TDeviceCmd_C5_S cmd;
+    cmd.SetMCard_Add(CardNo);
+    FCards.ExecuteCardWrite(cmd, MasterCardTimeOut);
+}
+
+void TMasterCardLogic::SetMasterCardDel(const QString &CardNo)
+{
+    if (CardNo.isEmpty())
+        ShowErrorAbort(Txt::APP_InputCardNo);
+    const TDeviceOperation operation;
+    TDeviceCmd_C6_S cmd;
+    cmd.SetMCard_Del(CardNo);
+    FCards.ExecuteCardWrite(cmd, MasterCardTimeOut);
+}
+
+void TMasterCardLogic::ScanTimerTimer(TMCardField Focused)
+{
+    ScanTick([this, Focused](const QString &CardNo) {
+        if (Focused == TMCardField::None)
+            return;
+        if (ShowScannedCard)
+            ShowScannedCard(Focused, CardNo);
+        if (Focused == TMCardField::CardAdd && FocusField)
+            FocusField(TMCardField::CardDel);
+    });
+}
+
+bool TMasterCardLogic::Btn_OKClick(const QString &CardAddText, const QString &CardDelText)
+{
+    ScanTimer(false);
+    try {
+        const QString cardAdd = CardAddText.trimmed();
+        const QString cardDel = CardDelText.trimmed();
+        ValidateCardNo(cardAdd);
+        ValidateCardNo(cardDel);
+        SetMasterCardAdd(cardAdd);
+        SetMasterCardDel(cardDel);
+    } catch (const ESilentAbort &) {
+        ScanTimer(true);
+        return false;
+    } catch (...) {
+        ScanTimer(true);
+        throw;
+    }
+    ShowInfo(Txt::APP_ManageCardAddSucc);
+    return true;
+}
+
+// ---- the page ----
+
+TDeviceCardPage::TDeviceCardPage(TWorkspaceContext &Context, TCardOperations &Cards)
+    : FContext(Context), FCards(Cards)
+{
+}
+
+void TDeviceCardPage::Backup(const std::function<std::optional<QString>()> &ChooseFile)
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    const std::optional<QString> fileName = ChooseFile();
+    if (!fileName)
+        return;
+    QString mcardAdd;
+    QString mcardDel;
+    const std::optional<TCardList> cards = FCards.ReadDeviceCards(mcardAdd, mcardDel);
+    if (!cards)
+        return;
+    TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, *fileName);
+    ShowInfo(Txt::APP_BackupComplete);
+}
+
+void TDeviceCardPage::Btn_BackupAccessClick()
+{
+    Backup([] { return Prompts().ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true)); });
+}
+
+void TDeviceCardPage::BackupAccess(const QString &FileName)
+{
+    Backup([&FileName] { return std::optional<QString>(FileName); });
+}
+
+void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &ChooseFile)
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    const std::optional<QString> fileName = ChooseFile();
+    if (!fileName)
+        return;
+    // A missing file would load as an empty list and clear the door station.
+    if (!QFileInfo(*fileName).isFile())
+        throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(*fileName)));
+    QString mcardAdd;
+    QString mcardDel;
+    const TCardList cards = TDevice_VZR40::LoadCardList(*fileName, mcardAdd, mcardDel);
+    ShowCardView(TCardViewMode::Download, cards, mcardAdd, mcardDel);
+    // Packed before the clear: a card that cannot travel leaves the door
+    // station's cards as they are.
+    const TCardFrames frames = FCards.PackCardFrames(cards);
+
+    {
+        const TDeviceOperation operation;
+        const TProgressScope progress;
+        Prompts().SetProgressMax(DownloadProgressMax(int(cards.size())));
+        Prompts().StepProgress(2);
+        Prompts().SetStatusText(Txt::APP_Downloading);
+        FCards.ClearDeviceCards();
+        Prompts().StepProgress(3);
+        FCards.DownloadCardFrames(frames);
+    }
+    ShowInfo(Txt::APP_RestoreSucc);
+}
+
+void TDeviceCardPage::Btn_RestoreAccessClick()
+{
+    Restore([] { return Prompts().ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false)); });
+}
+
+void TDeviceCardPage::RestoreAccess(const QString &FileName)
+{
+    Restore([&FileName] { return std::optional<QString>(FileName); });
+}
+
+void TDeviceCardPage::Btn_AddAccessClick()
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    TCardInputLogic dialog(FContext, FCards);
+    while (FContext.View.RunCardInputDialog(dialog)) {
+    }
+}
+
+void TDeviceCardPage::AddCard(const QString &CardNo, const QString &UserCode)
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    TCardInputLogic dialog(FContext, FCards);
+    const QString cardNo = CardNo.trimmed();
+    dialog.ValidateCardNo(cardNo);
+    dialog.AddDeviceCard(cardNo, UserCode);
+    ShowInfo(Txt::APP_CardAddToDevice);
+}
+
+std::optional<TCardList> TDeviceCardPage::ReadCardsChecked(QString &MCard_Add, QString &MCard_Del)
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    return FCards.ReadDeviceCards(MCard_Add, MCard_Del);
+}
+
+void TDeviceCardPage::Btn_DeleteAccessClick()
+{
+    QString mcardAdd;
+    QString mcardDel;
+    if (const auto cards = ReadCardsChecked(mcardAdd, mcardDel))
+        ShowCardView(TCardViewMode::Delete, *cards, mcardAdd, mcardDel);
+}
+
+void TDeviceCardPage::Btn_ViewCardClick()
+{
+    QString mcardAdd;
+    QString mcardDel;
+    if (const auto cards = ReadCardsChecked(mcardAdd, mcardDel))
+        ShowCardView(TCardViewMode::View, *cards, mcardAdd, mcardDel);
+}
+
+std::optional<TCardList> TDeviceCardPage::ViewCards(QString &MCard_Add, QString &MCard_Del)
+{
+    return ReadCardsChecked(MCard_Add, MCard_Del);
+}
+
+void TDeviceCardPage::DeleteCards(const QStringList &CardNos)
+{
+    QString mcardAdd;
+    QString mcardDel;
+    const auto cards = ReadCardsChecked(mcardAdd, mcardDel);
+    if (!cards)
+        return;
+    TCardViewLogic view(FContext, FCards, TCardViewMode::Delete, mcardAdd, mcardDel);
+    view.SetCardList(*cards);
+    for (int row = 0; row < int(cards->size()); ++row) {
+        if (CardNos.contains((*cards)[size_t(row)].FCardNo))
+            view.SetSelected(row, true);
+    }
+    view.DeleteSelected();
+}
+
+void TDeviceCardPage::ShowCardView(TCardViewMode Mode, const TCardList &Cards, const QString &MCard_Add,
+                                   const QString &MCard_Del)
+{
+    TCardViewLogic view(FContext, FCards, Mode, MCard_Add, MCard_Del);
+    view.SetCardList(Cards);
+    if (!FContext.View.ShowCardView(Mode, view) && Mode == TCardViewMode::Download)
+        SilentAbort();
+}
+
+void TDeviceCardPage::Btn_ClearCardClick()
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    if (!ConfirmYesNo(Txt::APP_ConfirmClearAccessData))
+        return;
+    {
+        const TDeviceOperation operation;
+        FCards.ClearDeviceCards();
+    }
+    ShowInfo(Txt::APP_ClearAccessDataSucc);
+}
+
+void TDeviceCardPage::ClearCards()
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    {
+        const TDeviceOperation operation;
+        FCards.ClearDeviceCards();
+    }
+    ShowInfo(Txt::APP_ClearAccessDataSucc);
+}
+
+void TDeviceCardPage::ReadMasterCards(QString &MCard_Add, QString &MCard_Del)
+{
+    FCards.CheckDeviceLinked();
+    const auto summary = FCards.ReadCardSummary();
+    if (!summary->HavAccess())
+        ShowErrorAbort(Txt::APP_NotSupportAccess);
+    MCard_Add = summary->MCard_Add();
+    MCard_Del = summary->MCard_Del();
+}
+
+void TDeviceCardPage::Btn_SettingManangerCardClick()
+{
+    QString mcardAdd;
+    QString mcardDel;
+    ReadMasterCards(mcardAdd, mcardDel);
+    TMasterCardLogic dialog(FContext, FCards, mcardAdd, mcardDel);
+    FContext.View.RunMasterCardDialog(dialog);
+}
+
+void TDeviceCardPage::SetMasterCards(const QString &MCard_Add, const QString &MCard_Del)
+{
+    QString mcardAdd;
+    QString mcardDel;
+    ReadMasterCards(mcardAdd, mcardDel);
+    TMasterCardLogic dialog(FContext, FCards, mcardAdd, mcardDel);
+    const QString cardAdd = MCard_Add.trimmed();
+    const QString cardDel = MCard_Del.trimmed();
+    dialog.ValidateCardNo(cardAdd);
+    dialog.ValidateCardNo(cardDel);
+    dialog.SetMasterCardAdd(cardAdd);
+    dialog.SetMasterCardDel(cardDel);
+    ShowInfo(Txt::APP_ManageCardAddSucc);
+}

@@ -3,22 +3,12 @@
 #include <QString>
 
 #include "device/device_data.h"
-#include "workspace/params_page.h"
 
 enum class TCardViewMode { View, Delete, Download };
 
-// What the Information page shows for the device, already formatted.
-struct TDeviceInfoTexts {
-    QString Model;
-    QString HDVersion;
-    QString SoftVersion;
-    QString Serial;
-    QString WorkVoltage;
-    QString StandbyVoltage;
-    QString AccessControl;
-    QString AccessCardNumber;
-    bool operator==(const TDeviceInfoTexts &) const = default;
-};
+class TCardViewLogic;
+class TCardInputLogic;
+class TMasterCardLogic;
 
 // The windows behind the workspace. The device operations run without them:
 // they keep everything in the record and the tables and tell the view when
@@ -28,37 +18,27 @@ class TWorkspaceView {
 public:
     virtual ~TWorkspaceView() = default;
 
-    // Workspace and Information page. The eight value labels of the
-    // Information page get these texts (all "Unknown" when cleared).
-    virtual void ShowDeviceInfo(const TDeviceInfoTexts &Texts) { (void)Texts; }
-    // Application title and main window caption.
+    // Workspace and Information page.
+    virtual void ShowDeviceInfo() {}
+    virtual void ClearDevInfo() {}
     virtual void SetDocumentTitle(const QString &Title) { (void)Title; }
 
     // Parameter page, tags and Advance page: record to controls and back.
-    // ShowParams and CollectParams include the two tag edits; collecting
-    // first commits any value still being typed.
     virtual void ShowParams() {}
     virtual void CollectParams() {}
     virtual void ShowAdvParams() {}
     virtual void CollectAdvParams() {}
-    // The two tag edits from the record.
-    virtual void ShowTags() {}
     // Commits the text being typed in the two tag edits into the record.
     virtual void CollectTags() {}
-    // "Restore To Default": the controls only, never the record.
-    virtual void ShowParamDefaults(const TParamValues &Defaults) { (void)Defaults; }
-    virtual void ShowAdvParamDefaults(const TAdvParamDefaults &Defaults) { (void)Defaults; }
-
-    // Room Table page: the grid stores a cell still being edited into
-    // Query_RoomTable before the table is read.
-    virtual void CommitRoomTableEdit() {}
 
     // Debug page.
     virtual void SetVoltageColumnsShown(bool Shown) { (void)Shown; }
     virtual void RefreshDebugGrid() {}
 
-    // Trace page: buttons and timer follow the tracing state.
+    // Trace page: Start, Stop and TraceTimer follow the tracing state.
     virtual void SetTraceRunning(bool Running) { (void)Running; }
+    // TraceTimer alone: a failed stop leaves it off and Stop enabled.
+    virtual void SetTraceTimer(bool On) { (void)On; }
 
     // Access Control page, File Operation sub-page.
     virtual void SetCardCount(int Count) { (void)Count; }
@@ -69,19 +49,16 @@ public:
     virtual void SetScanFromDevice(bool Ticked) { (void)Ticked; }
     virtual void SetScanTimer(bool On) { (void)On; }
 
-    // Device Operation sub-page. The card view dialog: true when it closed
-    // with OK. Without windows a "Download" is taken as confirmed.
-    virtual bool ShowCardView(TCardViewMode Mode, const TCardList &Cards,
-                              const QString &MCard_Add, const QString &MCard_Del)
+    // Device Operation sub-page: the three dialogs, on their logic.
+    // The card view dialog: true when it closed with OK. Without windows a
+    // "Download" is taken as confirmed.
+    virtual bool ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic)
     {
-        (void)Cards; (void)MCard_Add; (void)MCard_Del;
+        (void)Logic;
         return Mode == TCardViewMode::Download;
     }
-    // The card input dialog, shown again after every card added.
-    virtual void RunCardInputDialog() {}
-    // The master card dialog with the two cards the door station reported.
-    virtual void RunMasterCardDialog(const QString &MCard_Add, const QString &MCard_Del)
-    {
-        (void)MCard_Add; (void)MCard_Del;
-    }
+    // The card input dialog: true when it closed with OK (a card was added).
+    virtual bool RunCardInputDialog(TCardInputLogic &Logic) { (void)Logic; return false; }
+    // The master card dialog, holding the two cards the door station reported.
+    virtual void RunMasterCardDialog(TMasterCardLogic &Logic) { (void)Logic; }
 };

@@ -1,0 +1,591 @@
+// The Device Operation sub-page and the logic of its three dialogs, against
+// the door-station simulator.
+#include <QtTest>
+
+#include "common/errors.h"
+#include "l10n/language_str.h"
+#include "sim_workspace.h"
+#include "workspace/card_ops.h"
+#include "workspace/card_view.h"
+#include "workspace/device_card_page.h"
+
+namespace {
+
+TSimState StationWith(int CardCount, bool Access = true)
+{
+    TSimState s;
+    s.HaveAccess = Access;
+    s.Cards = GeneratedCards(CardCount);
+    return s;
+}
+
+QByteArray FileBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList CardNosOf(const QList<TSimCard> &Cards)
+{
+    QStringList out;
+    for (const TSimCard &c : Cards)
+        out << c.CardNo;
+    return out;
+}
+
+} // namespace
+
+class TestDeviceCardPage : public QObject {
+    Q_OBJECT
+
+    TSimWorkspace W;
+    QTemporaryDir FDir;
+    std::unique_ptr<TCardOperations> FCards;
+    std::unique_ptr<TDeviceCardPage> FPage;
+
+    QString FilePath(const QString &Name) const { return FDir.filePath(Name); }
+
+    QString WriteCardFile(const QString &Name, const TCardList &Cards)
+    {
+        const QString path = FilePath(Name);
+        TDevice_VZR40::SaveCardList(Cards, QStringLiteral("00000011"), QStringLiteral("00000022"), path);
+        return path;
+    }
+
+    // Runs a button and returns whether it ended by an abort.
+    template <class F>
+    bool Aborted(F &&Button)
+    {
+        try {
+            Button();
+        } catch (const ESilentAbort &) {
+            return true;
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        QVERIFY(W.Start());
+        FCards = std::make_unique<TCardOperations>(W.Context);
+        FPage = std::make_unique<TDeviceCardPage>(W.Context, *FCards);
+    }
+
+    void init() { QVERIFY(W.Reset(StationWith(16))); }
+
+    // Every button refuses to start without a device or without access
+    // control, before it sends anything else.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char *b : {"backup", "restore", "add", "delete", "view", "clear", "master"})
+            QTest::newRow(b) << QString::fromLatin1(b);
+    }
+    void refusals()
+    {
+        QFETCH(QString, button);
+        const std::map<QString, std::function<void()>> buttons {
+            {"backup", [&] { FPage->Btn_BackupAccessClick(); }},
+            {"restore", [&] { FPage->Btn_RestoreAccessClick(); }},
+            {"add", [&] { FPage->Btn_AddAccessClick(); }},
+            {"delete", [&] { FPage->Btn_DeleteAccessClick(); }},
+            {"view", [&] { FPage->Btn_ViewCardClick(); }},
+            {"clear", [&] { FPage->Btn_ClearCardClick(); }},
+            {"master", [&] { FPage->Btn_SettingManangerCardClick(); }},
+        };
+        W.Link.Linked = false;
+        QVERIFY(Aborted(buttons.at(button)));
+        QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_DeviceOnlineError});
+        QVERIFY(W.Codes().isEmpty());
+
+        QVERIFY(W.Reset(StationWith(0, false)));
+        QVERIFY(Aborted(buttons.at(button)));
+        QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_NotSupportAccess});
+        QCOMPARE(W.Codes(), CodeList({0xC0}));
+        QVERIFY(W.Prompts.Unexpected().isEmpty());
+        QCOMPARE(W.Prompts.BusyDepth(), 0);
+    }
+
+    // Backup asks for the name after the first summary and before reading.
+    void backup_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QList<quint8>>("codes");
+        QTest::newRow("16 cards") << 16 << true << CodeList({0xC0, 0xC0, 0xC1, 0xC1});
+        QTest::newRow("no cards") << 0 << true << CodeList({0xC0, 0xC0});
+        QTest::newRow("dialog cancelled") << 16 << false << CodeList({0xC0});
+    }
+    void backup()
+    {
+        QFETCH(int, cards);
+        QFETCH(bool, chosen);
+        QFETCH(QList<quint8>, codes);
+        TSimState state = StationWith(cards);
+        state.MCardDel = QStringLiteral("00123456");
+        QVERIFY(W.Reset(state));
+        const QString path = FilePath(QStringLiteral("backup-%1.acd").arg(QTest::currentDataTag()));
+        W.Prompts.AnswerSaveFile(chosen ? std::optional<QString>(path) : std::nullopt);
+
+        FPage->Btn_BackupAccessClick();
+        QCOMPARE(W.Codes(), codes);
+        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("Access Card File|*.acd|All File|*.*"));
+        QVERIFY(W.Prompts.LastDialog.ConfirmOverwrite);
+        if (!chosen) {
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(W.Prompts.Messages().isEmpty());
+            return;
+        }
+        QCOMPARE(W.Prompts.Infos(), QStringList {Txt::APP_BackupComplete});
+        QString add;
+        QString del;
+        const TCardList saved = TDevice_VZR40::LoadCardList(path, add, del);
+        QCOMPARE(SimCardsOf(saved), state.Cards);
+        QCOMPARE(add, QStringLiteral("00000000"));
+        QCOMPARE(del, QStringLiteral("00123456"));
+    }
+
+    // Restore: the view first, then clear and frames of 15; the file's
+    // master cards are shown and not sent.
+    void restore_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QList<quint8>>("codes");
+        QTest::newRow("16 cards: 15 and 1") << 16 << CodeList({0xC0, 0xC2, 0xC4, 0xC4});
+        QTest::newRow("empty file still clears") << 0 << CodeList({0xC0, 0xC2});
+    }
+    void restore()
+    {
+        QFETCH(int, cards);
+        QFETCH(QList<quint8>, codes);
+        QVERIFY(W.Reset(StationWith(40)));
+        TCardList list = CardListOf(GeneratedCards(cards));
+        for (TCardItem &c : list)
+            c.FCardNo.replace(0, 1, QLatin1Char('1'));
+        const QString path = WriteCardFile(QStringLiteral("restore.acd"), list);
+        W.Prompts.AnswerOpenFile(path);
+        int shownCount = -1;
+        QString shownAdd;
+        W.View.OnShowCardView = [&](TCardViewLogic &View) {
+            shownCount = View.CardCount();
+            shownAdd = View.MCard_Add();
+            return true;
+        };
+
+        FPage->Btn_RestoreAccessClick();
+        QCOMPARE(W.Codes(), codes);
+        QCOMPARE(shownCount, cards);
+        QCOMPARE(shownAdd, QStringLiteral("00000011"));
+        QCOMPARE(W.Sim->State().Cards, SimCardsOf(list));
+        QCOMPARE(W.Sim->State().MCardAdd, QStringLiteral("16777215"));
+        QCOMPARE(W.Prompts.Infos(), QStringList {Txt::APP_RestoreSucc});
+        QCOMPARE(W.Prompts.ProgressMax(), (cards + 14) / 15 + 3);
+        QVERIFY(W.Prompts.LastDialog.MustExist);
+        QVERIFY(!W.Prompts.ProgressVisible());
+        QCOMPARE(W.Prompts.BusyDepth(), 0);
+    }
+
+    // What ends a restore before the clear leaves the door station's cards
+    // alone; a failure after it keeps the frames written and the file.
+    void restoreFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<quint8>>("codes");
+        QTest::addColumn<int>("cardsLeft");
+        QTest::newRow("cancelled in the card view") << "cancel" << CodeList({0xC0}) << 40;
+        QTest::newRow("not an access-card file") << "broken" << CodeList({0xC0}) << 40;
+        QTest::newRow("a card that cannot travel") << "badcard" << CodeList({0xC0}) << 40;
+        QTest::newRow("no such file") << "missing" << CodeList({0xC0}) << 40;
+        QTest::newRow("second frame unanswered") << "frame" << CodeList({0xC0, 0xC2, 0xC4}) << 15;
+    }
+    void restoreFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<quint8>, codes);
+        QFETCH(int, cardsLeft);
+        QVERIFY(W.Reset(StationWith(40)));
+        TCardList list = CardListOf(GeneratedCards(20));
+        for (TCardItem &c : list)
+            c.FCardNo.replace(0, 1, QLatin1Char('1'));
+        if (kind == QLatin1String("badcard"))
+            list[17].FCardNo = QStringLiteral("1x345678");
+        QString path = WriteCardFile(QStringLiteral("failing.acd"), list);
+        if (kind == QLatin1String("broken")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<Root><Other/></Root>");
+        }
+        if (kind == QLatin1String("missing"))
+            path = FilePath(QStringLiteral("nothing-here.acd"));
+        const QByteArray before = FileBytes(path);
+        W.View.OnShowCardView = [&](TCardViewLogic &) { return kind != QLatin1String("cancel"); };
+        if (kind == QLatin1String("frame"))
+            W.Link.FailAt = 4;
+
+        bool failed = false;
+        try {
+            FPage->RestoreAccess(path);
+        } catch (const ESilentAbort &) {
+            failed = true;
+        } catch (const EFileError &) {
+            failed = true;
+        } catch (const EConvertError &e) {
+            failed = true;
+            QVERIFY(e.Message().contains(QStringLiteral("1x345678")));
+        }
+        QVERIFY(failed);
+        QCOMPARE(W.Codes(), codes);
+        QCOMPARE(W.Sim->State().Cards.size(), cardsLeft);
+        QVERIFY(W.Prompts.Infos().isEmpty());
+        QCOMPARE(FileBytes(path), before);
+        if (kind == QLatin1String("frame"))
+            QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_DownloadFail});
+        if (kind == QLatin1String("broken"))
+            QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_InvalidFile});
+        QVERIFY(!W.Prompts.ProgressVisible());
+        QCOMPARE(W.Prompts.BusyDepth(), 0);
+    }
+
+    // Add Card: arm on activation, poll, a presented card is armed again
+    // and shown, OK adds it; the dialog comes back until it is cancelled.
+    void addCard()
+    {
+        QList<QString> scanned;
+        int showings = 0;
+        QString typedUserCode;
+        W.View.OnCardInputDialog = [&](TCardInputLogic &Dialog) {
+            ++showings;
+            Dialog.ShowScannedCard = [&](const QString &CardNo) { scanned << CardNo; };
+            Dialog.FormActivate();
+            if (showings == 2) {
+                typedUserCode = Dialog.UserCode;
+                return false;
+            }
+            Dialog.ScanTimerTimer();
+            W.Sim->PresentCard(QStringLiteral("00765432"));
+            Dialog.ScanTimerTimer();
+            if (!Dialog.ScanTimerOn())
+                return false;
+            return Dialog.Btn_OKClick(scanned.value(0), QStringLiteral("07"));
+        };
+        FPage->Btn_AddAccessClick();
+        QCOMPARE(showings, 2);
+        QCOMPARE(scanned, QStringList {QStringLiteral("00765432")});
+        QCOMPARE(typedUserCode, QStringLiteral("07"));
+        // Second showing: the timer was off after the add, so it arms again.
+        QCOMPARE(W.Codes(), CodeList({0xC0, 0xC9, 0xC8, 0xC8, 0xC9, 0xC7, 0xC9}));
+        QCOMPARE(W.Prompts.Infos(), QStringList {Txt::APP_CardAddToDevice});
+        QVERIFY(W.Sim->State().Cards.contains(TSimCard {QStringLiteral("00765432"), QStringLiteral("07")}));
+    }
+
+    // OK refuses a number by the input rules and keeps the dialog open with
+    // its timer running; nothing is sent.
+    void inputDialogOk_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("seven digits") << "1234567" << Txt::APP_CardNoLengthError;
+        QTest::newRow("out of range") << "16777215" << Txt::APP_CardNoRangeError;
+        QTest::newRow("a master card") << " 12345678 " << Txt::APP_UserManageCardSameError;
+        QTest::newRow("empty") << "  " << Txt::APP_InputCardNo;
+        QTest::newRow("added") << " 00000042" << "";
+    }
+    void inputDialogOk()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        W.Device.SetMCard_Add(QStringLiteral("12345678"));
+        TCardInputLogic dialog(W.Context, *FCards);
+        QList<bool> timer;
+        dialog.SetScanTimer = [&](bool On) { timer << On; };
+        const bool closed = dialog.Btn_OKClick(typed, QStringLiteral("03"));
+        W.Device.SetMCard_Add(QString());
+        QCOMPARE(closed, error.isEmpty());
+        QCOMPARE(W.Prompts.Errors(), error.isEmpty() ? QStringList() : QStringList {error});
+        QCOMPARE(W.Codes(), error.isEmpty() ? CodeList({0xC7}) : QList<quint8>());
+        QCOMPARE(timer, error.isEmpty() ? QList<bool>({false}) : QList<bool>({false, true}));
+    }
+
+    void inputDialogEditExit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nine digits: the last eight") << "123456789" << "23456789";
+        QTest::newRow("blanks around nine") << " 123456789 " << "23456789";
+        QTest::newRow("eight stay") << "12345678" << "12345678";
+    }
+    void inputDialogEditExit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TCardInputLogic dialog(W.Context, *FCards);
+        QCOMPARE(dialog.Edit_CardNoExit(typed), shown);
+    }
+
+    // Without a link a tick does nothing and the timer keeps running; a
+    // failed arm on activation still starts the timer.
+    void scanWithoutLink()
+    {
+        TCardInputLogic dialog(W.Context, *FCards);
+        W.Link.Linked = false;
+        dialog.FormActivate();
+        QVERIFY(dialog.ScanTimerOn());
+        dialog.ScanTimerTimer();
+        QVERIFY(dialog.ScanTimerOn());
+        QVERIFY(W.Codes().isEmpty());
+
+        QVERIFY(W.Reset(StationWith(0, false)));
+        TCardInputLogic refused(W.Context, *FCards);
+        refused.FormActivate();
+        QVERIFY(refused.ScanTimerOn());
+        QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_CommError});
+    }
+
+    // Delete Card: the ticked cards go, last row first, one 0xC3 each.
+    void deleteCards()
+    {
+        const QList<TSimCard> before = W.Sim->State().Cards;
+        QStringList deleted;
+        int viewCount = -1;
+        int countAfter = -1;
+        int rowsAfter = -1;
+        W.View.OnShowCardView = [&](TCardViewLogic &View) {
+            viewCount = View.CardCount();
+            if (!View.Deleted() || !View.OkIsClose())
+                return false;
+            View.SetSelected(2, true);
+            View.SetSelected(14, true);
+            View.SetSelected(15, true);
+            W.Prompts.AnswerYesNo(true);
+            View.Btn_DeleteClick();
+            for (int row = 0; row < View.Query_Access.RecordCount(); ++row)
+                if (View.Selected(row))
+                    return false;
+            countAfter = View.CardCount();
+            rowsAfter = View.Query_Access.RecordCount();
+            return true;
+        };
+        FPage->Btn_DeleteAccessClick();
+        QCOMPARE(viewCount, 16);
+        QCOMPARE(countAfter, 16);
+        QCOMPARE(rowsAfter, 13);
+        QCOMPARE(W.Codes(), CodeList({0xC0, 0xC0, 0xC1, 0xC1, 0xC3, 0xC3, 0xC3}));
+        for (const auto &f : W.Frames(0xC3))
+            deleted << CardCodec::BytesToCardNo(f.Data.mid(2, 4));
+        QCOMPARE(deleted, (QStringList {before[15].CardNo, before[14].CardNo, before[2].CardNo}));
+        QCOMPARE(W.Sim->State().Cards.size(), 13);
+        QCOMPARE(W.Prompts.Infos(), QStringList {Txt::APP_DeleteComplete});
+    }
+
+    // Nothing ticked, No to the question, a failure at the second card, and
+    // a device lost before the first: each reported, nothing claimed.
+    void deleteOutcomes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("nothing ticked") << "none" << 0 << 16 << QStringList {"info: " + Txt::APP_NoSelectedCard};
+        QTest::newRow("answered No") << "no" << 0 << 16 << QStringList {};
+        QTest::newRow("second card fails") << "fail" << 1 << 15 << QStringList {"error: " + Txt::APP_DownloadFail};
+        QTest::newRow("device lost") << "unlinked" << 0 << 16 << QStringList {"error: " + Txt::APP_DeviceOnlineError};
+    }
+    void deleteOutcomes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, sent);
+        QFETCH(int, rowsLeft);
+        QFETCH(QStringList, messages);
+        QString mcardAdd;
+        QString mcardDel;
+        const auto cards = FCards->ReadDeviceCards(mcardAdd, mcardDel);
+        QVERIFY(cards);
+        W.Link.Reset();
+        TCardViewLogic view(W.Context, *FCards, TCardViewMode::Delete, mcardAdd, mcardDel);
+        view.SetCardList(*cards);
+        if (kind != QLatin1String("none")) {
+            view.SetSelected(3, true);
+            view.SetSelected(9, true);
+        }
+        W.Prompts.AnswerYesNo(kind != QLatin1String("no"));
+        if (kind == QLatin1String("fail"))
+            W.Link.FailAt = 2;
+        if (kind == QLatin1String("unlinked"))
+            W.Link.Linked = false;
+        const int before = W.Codes().size();
+        try {
+            view.Btn_DeleteClick();
+        } catch (const ESilentAbort &) {
+        }
+        QCOMPARE(W.Codes().size() - before, sent);
+        QCOMPARE(view.Query_Access.RecordCount(), rowsLeft);
+        if (kind != QLatin1String("no"))
+            QCOMPARE(view.Query_Access.RecNo(), 0);
+        QCOMPARE(W.Prompts.Messages(), messages);
+        QCOMPARE(W.Sim->State().Cards.size(), rowsLeft);
+    }
+
+    // View Card shows the cards read; an empty store shows none.
+    void viewCards_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::newRow("16 cards") << 16;
+        QTest::newRow("no cards") << 0;
+    }
+    void viewCards()
+    {
+        QFETCH(int, cards);
+        QVERIFY(W.Reset(StationWith(cards)));
+        int shown = -1;
+        bool oneButton = false;
+        bool ticks = true;
+        QString masterAdd;
+        W.View.OnShowCardView = [&](TCardViewLogic &View) {
+            shown = View.Query_Access.RecordCount();
+            oneButton = View.OkIsClose();
+            ticks = View.Deleted();
+            masterAdd = View.MCard_Add();
+            return true;
+        };
+        FPage->Btn_ViewCardClick();
+        QCOMPARE(shown, cards);
+        QVERIFY(oneButton);
+        QVERIFY(!ticks);
+        QCOMPARE(masterAdd, QStringLiteral("00000000"));
+        QCOMPARE(W.Codes().mid(0, 2), CodeList({0xC0, 0xC0}));
+        QCOMPARE(W.Codes().size(), 2 + (cards + 14) / 15);
+    }
+
+    void selectAll()
+    {
+        TCardViewLogic view(W.Context, *FCards, TCardViewMode::Delete);
+        view.SetCardList(CardListOf(GeneratedCards(5)));
+        view.Btn_SelAllClick();
+        for (int row = 0; row < 5; ++row)
+            QVERIFY(view.Selected(row));
+        QCOMPARE(view.Query_Access.RecNo(), 0);
+        view.Btn_UnSelAllClick();
+        for (int row = 0; row < 5; ++row)
+            QVERIFY(!view.Selected(row));
+        QVERIFY(view.Query_Access.FieldByName(QStringLiteral("Selected")).Visible());
+        TCardViewLogic download(W.Context, *FCards, TCardViewMode::Download);
+        QVERIFY(!download.OkIsClose());
+        QVERIFY(!download.Query_Access.FieldByName(QStringLiteral("Selected")).Visible());
+    }
+
+    void clearCards_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void clearCards()
+    {
+        QFETCH(bool, yes);
+        W.Prompts.AnswerYesNo(yes);
+        FPage->Btn_ClearCardClick();
+        QCOMPARE(W.Codes(), yes ? CodeList({0xC0, 0xC2}) : CodeList({0xC0}));
+        QCOMPARE(W.Sim->State().Cards.isEmpty(), yes);
+        QCOMPARE(W.Prompts.Infos(), yes ? QStringList {Txt::APP_ClearAccessDataSucc} : QStringList());
+    }
+
+    // The master card dialog starts with the door station's cards ("00000000"
+    // for none) and sets both on OK; the second failing leaves the first set.
+    void masterCards_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<QString>("addOnStation");
+        QTest::addColumn<QString>("delOnStation");
+        QTest::newRow("both set") << 0 << "00001111" << "00002222";
+        QTest::newRow("second fails") << 3 << "00001111" << "16777215";
+    }
+    void masterCards()
+    {
+        QFETCH(int, failAt);
+        QFETCH(QString, addOnStation);
+        QFETCH(QString, delOnStation);
+        TSimState state = StationWith(3);
+        state.MCardAdd = QStringLiteral("00000777");
+        QVERIFY(W.Reset(state));
+        W.Link.FailAt = failAt;
+        QString shownAdd;
+        QString shownDel;
+        bool closed = false;
+        bool timerOn = false;
+        W.View.OnMasterCardDialog = [&](TMasterCardLogic &Dialog) {
+            shownAdd = Dialog.MCard_Add();
+            shownDel = Dialog.MCard_Del();
+            closed = Dialog.Btn_OKClick(QStringLiteral("00001111 "), QStringLiteral(" 00002222"));
+            timerOn = Dialog.ScanTimerOn();
+        };
+        FPage->Btn_SettingManangerCardClick();
+        QCOMPARE(shownAdd, QStringLiteral("00000777"));
+        QCOMPARE(shownDel, QStringLiteral("00000000"));
+        QCOMPARE(closed, failAt == 0);
+        QCOMPARE(timerOn, failAt != 0);
+        QCOMPARE(W.Codes(), failAt ? CodeList({0xC0, 0xC5}) : CodeList({0xC0, 0xC5, 0xC6}));
+        QCOMPARE(W.Sim->State().MCardAdd, addOnStation);
+        QCOMPARE(W.Sim->State().MCardDel, delOnStation);
+        QCOMPARE(W.Prompts.Messages(), failAt ? QStringList {"error: " + Txt::APP_DownloadFail}
+                                              : QStringList {"info: " + Txt::APP_ManageCardAddSucc});
+    }
+
+    // A scanned card goes into the focused field; from the first field the
+    // focus moves on; with neither focused it is dropped.
+    void masterCardScan_data()
+    {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("focusedAfter");
+        QTest::newRow("add field") << int(TMCardField::CardAdd) << int(TMCardField::CardAdd) << int(TMCardField::CardDel);
+        QTest::newRow("delete field") << int(TMCardField::CardDel) << int(TMCardField::CardDel) << -1;
+        QTest::newRow("neither") << int(TMCardField::None) << -1 << -1;
+    }
+    void masterCardScan()
+    {
+        QFETCH(int, focus);
+        QFETCH(int, written);
+        QFETCH(int, focusedAfter);
+        TMasterCardLogic dialog(W.Context, *FCards, QString(), QString());
+        int wroteTo = -1;
+        QString wrote;
+        int focused = -1;
+        dialog.ShowScannedCard = [&](TMCardField Field, const QString &CardNo) {
+            wroteTo = int(Field);
+            wrote = CardNo;
+        };
+        dialog.FocusField = [&](TMCardField Field) { focused = int(Field); };
+        dialog.FormActivate();
+        W.Sim->PresentCard(QStringLiteral("00000314"));
+        dialog.ScanTimerTimer(TMCardField(focus));
+        QCOMPARE(wroteTo, written);
+        QCOMPARE(wrote.isEmpty(), written < 0);
+        QCOMPARE(focused, focusedAfter);
+        QCOMPARE(W.Codes(), CodeList({0xC9, 0xC8, 0xC9}));
+        QVERIFY(dialog.ScanTimerOn());
+    }
+
+    // The command-line counterparts, without dialogs or questions.
+    void withoutDialogs()
+    {
+        const QList<TSimCard> before = W.Sim->State().Cards;
+        const QString path = FilePath(QStringLiteral("cli.acd"));
+        FPage->BackupAccess(path);
+        FPage->DeleteCards({before[0].CardNo, before[5].CardNo});
+        QCOMPARE(W.Sim->State().Cards.size(), 14);
+        FPage->RestoreAccess(path);
+        QCOMPARE(CardNosOf(W.Sim->State().Cards), CardNosOf(before));
+        FPage->AddCard(QStringLiteral("00000099"), QStringLiteral("04"));
+        FPage->SetMasterCards(QStringLiteral("00000001"), QStringLiteral("00000002"));
+        QCOMPARE(W.Sim->State().MCardDel, QStringLiteral("00000002"));
+        FPage->ClearCards();
+        QVERIFY(W.Sim->State().Cards.isEmpty());
+        QVERIFY(W.Prompts.Unexpected().isEmpty());
+        QVERIFY(W.Prompts.Errors().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceCardPage)
+#include "tst_device_card_page.moc"
