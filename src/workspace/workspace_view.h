@@ -3,8 +3,22 @@
 #include <QString>
 
 #include "device/device_data.h"
+#include "workspace/params_page.h"
 
 enum class TCardViewMode { View, Delete, Download };
+
+// What the Information page shows for the device, already formatted.
+struct TDeviceInfoTexts {
+    QString Model;
+    QString HDVersion;
+    QString SoftVersion;
+    QString Serial;
+    QString WorkVoltage;
+    QString StandbyVoltage;
+    QString AccessControl;
+    QString AccessCardNumber;
+    bool operator==(const TDeviceInfoTexts &) const = default;
+};
 
 class TCardViewLogic;
 class TCardInputLogic;
@@ -18,18 +32,30 @@ class TWorkspaceView {
 public:
     virtual ~TWorkspaceView() = default;
 
-    // Workspace and Information page.
-    virtual void ShowDeviceInfo() {}
-    virtual void ClearDevInfo() {}
+    // Workspace and Information page. The eight value labels of the
+    // Information page get these texts (all "Unknown" when cleared).
+    virtual void ShowDeviceInfo(const TDeviceInfoTexts &Texts) { (void)Texts; }
+    // Application title and main window caption.
     virtual void SetDocumentTitle(const QString &Title) { (void)Title; }
 
     // Parameter page, tags and Advance page: record to controls and back.
+    // ShowParams and CollectParams include the two tag edits; collecting
+    // first commits any value still being typed.
     virtual void ShowParams() {}
     virtual void CollectParams() {}
     virtual void ShowAdvParams() {}
     virtual void CollectAdvParams() {}
+    // The two tag edits from the record.
+    virtual void ShowTags() {}
     // Commits the text being typed in the two tag edits into the record.
     virtual void CollectTags() {}
+    // "Restore To Default": the controls only, never the record.
+    virtual void ShowParamDefaults(const TParamValues &Defaults) { (void)Defaults; }
+    virtual void ShowAdvParamDefaults(const TAdvParamDefaults &Defaults) { (void)Defaults; }
+
+    // Room Table page: the grid stores a cell still being edited into
+    // Query_RoomTable before the table is read.
+    virtual void CommitRoomTableEdit() {}
 
     // Debug page.
     virtual void SetVoltageColumnsShown(bool Shown) { (void)Shown; }
