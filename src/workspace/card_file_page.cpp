@@ -1,6 +1,37 @@
 #include "workspace/card_file_page.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/errors.h"
 #include "common/my_simple_dataset.h"
+#include "common/prompts.h"
+#include "l10n/language_str.h"
+#include "workspace/card_ops.h"
+#include "workspace/device_card_page.h"
+#include "workspace/workspace_view.h"
+
+namespace {
+
+const QString CardNoField = QStringLiteral("CardNo");
+const QString UserCodeField = QStringLiteral("UserCode");
+
+// The dialogs require an existing file; a name from elsewhere is held to
+// the same rule instead of reading as an empty list.
+void CheckFileExists(const QString &FileName)
+{
+    if (!QFileInfo(FileName).isFile())
+        throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(FileName)));
+}
+
+// Drops a row left half inserted by a failure, so the table is browsable.
+void DropPendingInsert(TMySimpleADODataset &Table)
+{
+    if (Table.State() == dsInsert)
+        Table.Cancel();
+}
+
+} // namespace
 
 void DeclareAccessTable(TMySimpleADODataset &Query_Access)
 {
@@ -10,4 +41,463 @@ void DeclareAccessTable(TMySimpleADODataset &Query_Access)
     TField &cardNo = Query_Access.AddField(QStringLiteral("CardNo"), ftString, 20, QStringLiteral("Card No."));
     cardNo.Alignment = Qt::AlignCenter;
     cardNo.Required = true;
+}
+
+TCardFilePage::TCardFilePage(TWorkspaceContext &Context, TCardOperations &Cards)
+    : FContext(Context), FCards(Cards)
+{
+    DeclareAccessTable(Query_Access);
+    Query_Access.BeforeInsert = [this](TMySimpleADODataset &ds) { Query_AccessBeforeInsert(ds); };
+    Query_Access.OnNewRecord = [this](TMySimpleADODataset &ds) { Query_AccessNewRecord(ds); };
+    Query_Access.AfterEdit = [this](TMySimpleADODataset &ds) { Query_AccessAfterEdit(ds); };
+    Query_Access.BeforePost = [this](TMySimpleADODataset &ds) { Query_AccessBeforePost(ds); };
+    Query_Access.AfterPost = [this](TMySimpleADODataset &ds) { Query_AccessAfterPost(ds); };
+    Query_Access.AfterDelete = [this](TMySimpleADODataset &ds) { Query_AccessAfterDelete(ds); };
+    Query_Access.AfterOpen = [this](TMySimpleADODataset &ds) { Query_AccessAfterOpen(ds); };
+    Query_Access.FieldByName(CardNoField).OnChange = [this](TField &f) { Query_AccessCardNoChange(f); };
+    ApplyLanguage();
+    NewAccessList();
+}
+
+void TCardFilePage::ApplyLanguage()
+{
+    Query_Access.FieldByName(UserCodeField).SetDisplayLabel(Txt::Field_Query_AccessUserCode);
+    Query_Access.FieldByName(CardNoField).SetDisplayLabel(Txt::Field_Query_AccessCardNo);
+}
+
+// ---- table rules ----
+
+void TCardFilePage::Query_AccessBeforeInsert(TMySimpleADODataset &DataSet)
+{
+    if (DataSet.RecordCount() >= MaxCards)
+        ShowErrorAbort(Txt::APP_MaxCardError);
+}
+
+void TCardFilePage::Query_AccessNewRecord(TMySimpleADODataset &DataSet)
+{
+    DataSet.FieldByName(UserCodeField).SetAsString(QStringLiteral("00"));
+}
+
+void TCardFilePage::Query_AccessAfterEdit(TMySimpleADODataset &DataSet)
+{
+    FSaveCardNo = DataSet.FieldByName(CardNoField).AsString();
+}
+
+void TCardFilePage::Query_AccessCardNoChange(TField &Sender)
+{
+    const QString cardNo = Sender.AsString();
+    if (cardNo.size() > 8)
+        Sender.SetAsString(cardNo.right(8));
+}
+
+void TCardFilePage::Query_AccessBeforePost(TMySimpleADODataset &DataSet)
+{
+    if (FLoadingAccess)
+        return;
+    const QString cardNo = DataSet.FieldByName(CardNoField).AsString();
+    if (DataSet.State() == dsInsert || cardNo != FSaveCardNo) {
+        if (DataSet.UnderFindRecord(CardNoField, cardNo, QString(), QString())) {
+            ShowError(Txt::APP_AlreadyExistsCardNo);
+            FContext.View.FocusCardNoCell();
+            SilentAbort();
+        }
+    }
+    if (!FCards.CheckCardNo(cardNo))
+        SilentAbort();
+}
+
+void TCardFilePage::Query_AccessAfterPost(TMySimpleADODataset &DataSet)
+{
+    if (FLoadingAccess)
+        return;
+    FContext.View.SetCardCount(DataSet.RecordCount());
+    FAccessFileChange = true;
+}
+
+void TCardFilePage::Query_AccessAfterDelete(TMySimpleADODataset &DataSet)
+{
+    Query_AccessAfterPost(DataSet);
+}
+
+void TCardFilePage::Query_AccessAfterOpen(TMySimpleADODataset &DataSet)
+{
+    FContext.View.SetCardCount(DataSet.RecordCount());
+}
+
+// ---- the list and its file ----
+
+void TCardFilePage::NewAccessList()
+{
+    if (Query_Access.Active())
+        Query_Access.Close();
+    Query_Access.CreateDataSet();
+    FCurrAccessFile.clear();
+    FContext.View.SetCurrentAccessFileLabel(Txt::APP_UnNamed);
+}
+
+void TCardFilePage::BindFile(const QString &FileName)
+{
+    FCurrAccessFile = FileName;
+    FContext.View.SetCurrentAccessFileLabel(FileName);
+}
+
+TCardList TCardFilePage::RowCards()
+{
+    Query_Access.CheckBrowseMode();
+    const int cardNo = Query_Access.FieldByName(CardNoField).Index();
+    const int userCode = Query_Access.FieldByName(UserCodeField).Index();
+    TCardList cards;
+    cards.reserve(size_t(Query_Access.RecordCount()));
+    for (int row = 0; row < Query_Access.RecordCount(); ++row)
+        cards.push_back({Query_Access.ViewValue(row, cardNo).toString(),
+                         Query_Access.ViewValue(row, userCode).toString(), QString()});
+    return cards;
+}
+
+TCardList TCardFilePage::CollectGridCards()
+{
+    TCardList cards;
+    {
+        const TControlsDisabled frozen(Query_Access);
+        cards = RowCards();
+        Query_Access.First();
+    }
+    return cards;
+}
+
+void TCardFilePage::SaveAccessFile(const QString &FileName)
+{
+    TCardList cards;
+    {
+        const TControlsDisabled frozen(Query_Access);
+        cards = RowCards();
+    }
+    TDevice_VZR40::SaveCardList(cards, QString(), QString(), FileName);
+}
+
+void TCardFilePage::QuerySaveAccessFile()
+{
+    if (!FAccessFileChange)
+        return;
+    switch (ConfirmYesNoCancel(Txt::APP_QuerySaveAccessFile)) {
+    case TConfirmResult::Yes:
+        // Going on after a cancelled save dialog would drop the list the
+        // user has just asked to keep.
+        if (!Btn_SaveAccessFileClick())
+            SilentAbort();
+        break;
+    case TConfirmResult::No:
+        break;
+    case TConfirmResult::Cancel:
+        SilentAbort();
+    }
+}
+
+void TCardFilePage::Btn_NewAccessFileClick()
+{
+    QuerySaveAccessFile();
+    NewAccessList();
+    FAccessFileChange = false;
+}
+
+void TCardFilePage::Btn_OpenAccessFileClick()
+{
+    QuerySaveAccessFile();
+    const std::optional<QString> fileName = Prompts().ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
+    if (!fileName)
+        return;
+    OpenAccessFile(*fileName);
+}
+
+void TCardFilePage::OpenAccessFile(const QString &FileName)
+{
+    CheckFileExists(FileName);
+    // Read first: a file that cannot be read leaves the list as it was.
+    QString mcardAdd;
+    QString mcardDel;
+    const TCardList cards = TDevice_VZR40::LoadCardList(FileName, mcardAdd, mcardDel);
+
+    struct TLoadEnd {
+        TCardFilePage &Page;
+        ~TLoadEnd()
+        {
+            DropPendingInsert(Page.Query_Access);
+            Page.FLoadingAccess = false;
+            Page.FContext.View.SetCardCount(Page.Query_Access.RecordCount());
+        }
+    } loadEnd {*this};
+    FLoadingAccess = true;
+    NewAccessList();
+    FContext.View.SetCurrentAccessFileLabel(FileName);
+    {
+        const TControlsDisabled frozen(Query_Access);
+        TField &cardNo = Query_Access.FieldByName(CardNoField);
+        TField &userCode = Query_Access.FieldByName(UserCodeField);
+        for (const TCardItem &card : cards) {
+            Query_Access.Insert();
+            cardNo.SetAsString(card.FCardNo);
+            userCode.SetAsString(card.FUserCode);
+            Query_Access.Post();
+        }
+    }
+    FAccessFileChange = false;
+    FCurrAccessFile = FileName;
+}
+
+bool TCardFilePage::Btn_SaveAccessFileClick()
+{
+    if (!FCurrAccessFile.isEmpty()) {
+        SaveAccessFile(FCurrAccessFile);
+    } else {
+        const std::optional<QString> fileName =
+            Prompts().ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
+        if (!fileName)
+            return false;
+        SaveAccessFile(*fileName);
+        BindFile(*fileName);
+    }
+    FAccessFileChange = false;
+    return true;
+}
+
+void TCardFilePage::Btn_SaveAsAccessFileClick()
+{
+    const std::optional<QString> fileName = Prompts().ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
+    if (!fileName)
+        return;
+    SaveAsAccessFile(*fileName);
+}
+
+void TCardFilePage::SaveAsAccessFile(const QString &FileName)
+{
+    SaveAccessFile(FileName);
+    BindFile(FileName);
+    FAccessFileChange = false;
+}
+
+// ---- appending ----
+
+void TCardFilePage::AppendCards(const std::optional<TCardList> &Cards)
+{
+    int added = 0;
+    struct TAppendEnd {
+        TCardFilePage &Page;
+        const int &Added;
+        ~TAppendEnd()
+        {
+            DropPendingInsert(Page.Query_Access);
+            Page.FLoadingAccess = false;
+            // Appended rows are in no file yet: they count as a change.
+            if (Added > 0)
+                Page.FAccessFileChange = true;
+            Page.FContext.View.SetCardCount(Page.Query_Access.RecordCount());
+        }
+    } appendEnd {*this, added};
+    FLoadingAccess = true;
+    if (!Cards)
+        return;
+    {
+        const TControlsDisabled frozen(Query_Access);
+        TField &cardNo = Query_Access.FieldByName(CardNoField);
+        TField &userCode = Query_Access.FieldByName(UserCodeField);
+        for (const TCardItem &card : *Cards) {
+            if (Query_Access.RecordCount() >= MaxCards)
+                break;
+            if (Query_Access.UnderFindRecord(CardNoField, card.FCardNo, QString(), QString()))
+                continue;
+            Query_Access.Insert();
+            cardNo.SetAsString(card.FCardNo);
+            userCode.SetAsString(card.FUserCode);
+            Query_Access.Post();
+            ++added;
+        }
+    }
+    ShowInfo(QString(Txt::APP_ImportAccessSucc).replace(QLatin1String("%d"), QString::number(added)));
+}
+
+void TCardFilePage::Btn_ImportfromdeviceClick()
+{
+    FCards.CheckDeviceLinked();
+    FCards.CheckAccessSupport();
+    // A row still being typed is stored with its rules before the rules go off.
+    Query_Access.CheckBrowseMode();
+    QString mcardAdd;
+    QString mcardDel;
+    AppendCards(FCards.ReadDeviceCards(mcardAdd, mcardDel));
+}
+
+void TCardFilePage::Btn_ImportfromFileClick()
+{
+    const std::optional<QString> fileName = Prompts().ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
+    if (!fileName)
+        return;
+    AppendFromFile(*fileName);
+}
+
+void TCardFilePage::AppendFromFile(const QString &FileName)
+{
+    CheckFileExists(FileName);
+    Query_Access.CheckBrowseMode();
+    QString mcardAdd;
+    QString mcardDel;
+    AppendCards(TDevice_VZR40::LoadCardList(FileName, mcardAdd, mcardDel));
+}
+
+// ---- download ----
+
+void TCardFilePage::Btn_DownloadFileClick()
+{
+    Query_Access.CheckBrowseMode();
+    if (!FContext.DeviceLinked())
+        return;
+    {
+        const TDeviceOperation operation;
+        const TCardList cards = CollectGridCards();
+        if (!cards.empty()) {
+            // Packed before the clear: a card that cannot travel leaves the
+            // door station's cards as they are.
+            const TCardFrames frames = FCards.PackCardFrames(cards);
+            const TProgressScope progress;
+            Prompts().SetProgressMax(int(frames.size()) + 3);
+            Prompts().StepProgress(2);
+            Prompts().SetStatusText(Txt::APP_Downloading);
+            FCards.ClearDeviceCards();
+            Prompts().StepProgress(3);
+            FCards.DownloadCardFrames(frames);
+        }
+    }
+    ShowInfo(Txt::APP_DownloadSucc);
+}
+
+// ---- grid buttons ----
+
+void TCardFilePage::Btn_AccessFileAddClick()
+{
+    Query_Access.Insert();
+    FContext.View.FocusCardNoCell();
+}
+
+void TCardFilePage::Btn_AccessFileDeleteClick()
+{
+    if (Query_Access.State() == dsInsert) {
+        Query_Access.Cancel();
+        return;
+    }
+    if (Query_Access.RecordCount() > 0 && ConfirmYesNo(Txt::APP_ConfirmDeleteCard))
+        Query_Access.Delete();
+}
+
+void TCardFilePage::Btn_ClearFileCardClick()
+{
+    if (Query_Access.RecordCount() == 0 || !ConfirmYesNo(Txt::APP_ConfirmClearCards))
+        return;
+    // The rows go anyway; a half-typed one must not block them by its rules.
+    Query_Access.Cancel();
+    const TControlsDisabled frozen(Query_Access);
+    while (!Query_Access.IsEmpty()) {
+        Query_Access.First();
+        Query_Access.Delete();
+    }
+}
+
+// ---- quick input and the reader ----
+
+bool TCardFilePage::Edit_QuickCardNoKeyDown(const QString &Text)
+{
+    QString cardNo = Text.trimmed();
+    if (cardNo.size() > 8)
+        cardNo = cardNo.right(8);
+    if (cardNo.isEmpty())
+        return false;
+    if (!FCards.CheckCardNo(cardNo))
+        return false;
+    if (Query_Access.UnderFindRecord(CardNoField, cardNo, QString(), QString())) {
+        ShowError(Txt::APP_AlreadyExistsCardNo);
+        FContext.View.FocusQuickCardNo();
+        return false;
+    }
+    Query_Access.Insert();
+    try {
+        Query_Access.FieldByName(CardNoField).SetAsString(cardNo);
+        Query_Access.FieldByName(UserCodeField).SetAsString(QuickUserCode);
+        Query_Access.Post();
+    } catch (...) {
+        DropPendingInsert(Query_Access);
+        throw;
+    }
+    FContext.View.SetQuickCardNo(QString());
+    FContext.View.FocusQuickCardNo();
+    return true;
+}
+
+void TCardFilePage::Chk_ScanFromDeviceClick(bool Ticked)
+{
+    if (Ticked && FContext.DeviceLinked() && FCards.ArmCardScan()) {
+        FScanFromDevice = true;
+        FContext.View.SetScanTimer(true);
+        return;
+    }
+    FScanFromDevice = false;
+    FContext.View.SetScanTimer(false);
+    if (Ticked)
+        FContext.View.SetScanFromDevice(false);
+}
+
+bool TCardFilePage::FilePageInFront() const
+{
+    return FAccessPageActive && FAccessPagerIndex == FilePagerIndex;
+}
+
+void TCardFilePage::ScanTimerTimer()
+{
+    // While another operation waits between its commands, and while this
+    // tick is inside its own, the bus is not ours.
+    if (FInScanTick || TDeviceOperation::Running() || !FContext.DeviceLinked() || !FilePageInFront())
+        return;
+    FInScanTick = true;
+    struct TTickEnd {
+        TCardFilePage &Page;
+        ~TTickEnd()
+        {
+            Page.FInScanTick = false;
+            Page.FContext.View.SetScanTimer(Page.FScanFromDevice);
+        }
+    } tickEnd {*this};
+    FContext.View.SetScanTimer(false);
+    const QString cardNo = FCards.PollPresentedCard();
+    if (cardNo.isEmpty())
+        return;
+    FCards.ArmCardScan();
+    FContext.View.SetQuickCardNo(cardNo);
+    Edit_QuickCardNoKeyDown(cardNo);
+}
+
+void TCardFilePage::ArmScanIfShown()
+{
+    if (FilePageInFront() && FScanFromDevice && FContext.DeviceLinked())
+        FCards.ArmCardScan();
+}
+
+void TCardFilePage::WorkPageChanged(bool AccessPageActive)
+{
+    FAccessPageActive = AccessPageActive;
+    ArmScanIfShown();
+}
+
+void TCardFilePage::AccessPagerChange(int Index)
+{
+    FAccessPagerIndex = Index;
+    ArmScanIfShown();
+}
+
+bool TCardFilePage::AccessPagerChanging(int Index)
+{
+    if (Index != DevicePagerIndex)
+        return true;
+    try {
+        QuerySaveAccessFile();
+    } catch (const ESilentAbort &) {
+        return false;
+    }
+    return true;
 }

@@ -25,7 +25,6 @@ public:
 
     bool Linked = true;
     int FailAt = 0;
-    bool FailAll = false;
     int Executed = 0;
     QList<bool> DetectDevCalls;
     QList<bool> TracingCalls;
@@ -38,7 +37,7 @@ public:
         ++Executed;
         if (BeforeExecute)
             BeforeExecute(Executed);
-        if (Executed == FailAt || FailAll) {
+        if (Executed == FailAt) {
             Result.ReturnCmd.reset();
             Result.ExecuteSucc = false;
             Result.ExecuteTimeOut = true;
@@ -63,7 +62,6 @@ public:
     {
         Linked = true;
         FailAt = 0;
-        FailAll = false;
         Executed = 0;
         DetectDevCalls.clear();
         TracingCalls.clear();
