@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include "common/my_simple_dataset.h"
 #include "workspace/workspace_context.h"
 
@@ -9,15 +12,71 @@ void DeclareDebugTable(TMySimpleADODataset &Query_Debug);
 void DeclareOnlineReportTable(TMySimpleADODataset &RepData_Online);
 void DeclareDiagnoseReportTable(TMySimpleADODataset &RepData_Diagnose);
 
+// Online state of a row.
+enum TMonitorState { msOnline = 0, msOffline = 1, msError = 2 };
+
+// "Online", "Offline", or "Error" for any other value.
+QString MonitorStateText(int State);
+// A voltage in shortest general form with the user's decimal separator.
+QString VoltageText(double Volts);
+
+enum class TDebugReport { None, Online, Diagnose };
+
 // The Debug page: online check and diagnose over an address range.
 class TDebugPage {
 public:
+    static constexpr int CheckTimeOut = 3000;
+
     explicit TDebugPage(TWorkspaceContext &Context);
 
     TMySimpleADODataset Query_Debug {QStringLiteral("Query_Debug")};
     TMySimpleADODataset RepData_Online {QStringLiteral("RepData_Online")};
     TMySimpleADODataset RepData_Diagnose {QStringLiteral("RepData_Diagnose")};
 
+    // Edit_StartAddr and Edit_EndAddr, 1 to 32.
+    int Edit_StartAddr = 1;
+    int Edit_EndAddr = 8;
+
+    // Column captions from the current language.
+    void ApplyLanguage();
+
+    // Nothing without a linked device; the bus's link polling is off while
+    // the scan runs and back on however it ends.
+    void Btn_OnlineCheckClick();
+    void Btn_DiagnoseClick();
+    void RunOnlineCheck();
+    void RunDiagnose();
+    void ResetDebugTable();
+
+    // The voltage columns are shown: a diagnose ran last.
+    bool VoltageColumnsShown() const { return FVoltageShown; }
+
+    // Fills the report the table calls for and says which; None when the
+    // table is empty.
+    TDebugReport Btn_PrintDebugClick();
+    void FillOnlineReport();
+    void FillDiagnoseReport();
+
+    // Asks for a file and exports; nothing when the table is empty.
+    void Btn_ExportDebugClick();
+    void ExportOnline();
+    void ExportDiagnose();
+    // The export Btn_ExportDebugClick would make, into FileName; false when
+    // the table is empty and nothing was written.
+    bool ExportDebugTo(const QString &FileName);
+    // The lines of the two exports, header first.
+    QList<QStringList> OnlineExportLines() const;
+    QList<QStringList> DiagnoseExportLines() const;
+
 private:
+    template <class TCmd, class TReply, class TFill>
+    void RunScan(bool Voltages, TFill &&Fill);
+    void RunGuarded(void (TDebugPage::*Operation)());
+    void SetVoltageColumns(bool Shown);
+    void FillReport(TMySimpleADODataset &Report, bool Voltages);
+    QString RowText(int Row, const char *Field) const;
+    QString RoomNoAt(int Address, QString &Name) const;
+
     TWorkspaceContext &FContext;
+    bool FVoltageShown = false;
 };

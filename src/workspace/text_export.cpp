@@ -1,1 +1,29 @@
-// placeholder
+#include "workspace/text_export.h"
+
+#include "device/xml_file.h"
+
+QByteArray FormatExportText(const QList<QStringList> &Lines)
+{
+    QByteArray out;
+    for (const QStringList &fields : Lines) {
+        out += fields.join(QLatin1Char('\t')).toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+void WriteExportFile(const QString &FileName, const QList<QStringList> &Lines)
+{
+    DeviceXml::SaveFileAtomic(FormatExportText(Lines), FileName);
+}
+
+TFileDialogSpec ExportFileDialog(const QString &Title)
+{
+    TFileDialogSpec spec;
+    spec.Title = Title;
+    spec.Filter = QStringLiteral("TXT File|*.TXT");
+    spec.DefaultExt = QStringLiteral("*.TXT");
+    // Results are cheap to make again; another file of that name may not be.
+    spec.ConfirmOverwrite = true;
+    return spec;
+}

@@ -1,6 +1,12 @@
 #include "workspace/trace_page.h"
 
 #include "common/my_simple_dataset.h"
+#include "common/prompts.h"
+#include "l10n/language_str.h"
+#include "protocol/commands_roomtable.h"
+#include "workspace/card_ops.h"
+#include "workspace/text_export.h"
+#include "workspace/workspace_view.h"
 
 void DeclareTraceTable(TMySimpleADODataset &Query_Trace)
 {
@@ -12,4 +18,136 @@ void DeclareTraceTable(TMySimpleADODataset &Query_Trace)
     Query_Trace.AddField(QStringLiteral("DestAddr"), ftString, 4, QStringLiteral("Destination Address"));
     Query_Trace.AddField(QStringLiteral("TransCode"), ftString, 4, QStringLiteral("Command Code"));
     Query_Trace.AddField(QStringLiteral("TransData"), ftString, 400, QStringLiteral("Command Data"));
+}
+
+TTracePage::TTracePage(TWorkspaceContext &Context) : FContext(Context)
+{
+    DeclareTraceTable(Query_Trace);
+    ApplyLanguage();
+    Query_Trace.CreateDataSet();
+}
+
+void TTracePage::ApplyLanguage()
+{
+    const QString *labels[] = {&Txt::Field_Query_TraceNo,        &Txt::Field_Query_TraceTraceTime,
+                               &Txt::Field_Query_TraceTransSucc, &Txt::Field_Query_TraceSrcAddr,
+                               &Txt::Field_Query_TraceDestAddr,  &Txt::Field_Query_TraceTransCode,
+                               &Txt::Field_Query_TraceTransData};
+    for (int i = 0; i < Query_Trace.FieldCount(); ++i)
+        Query_Trace.Fields(i).SetDisplayLabel(*labels[i]);
+}
+
+void TTracePage::Btn_StartTraceClick()
+{
+    if (!FContext.DeviceLinked())
+        return;
+    {
+        const TDeviceOperation operation;
+        TDeviceCmd_90_S cmd;
+        // The door station starts tracing whatever the acknowledgement says.
+        ExecuteNoReply(FContext.Link, cmd);
+    }
+    FContext.Link.ClearTraceRecords();
+    FContext.Link.SetTracing(true);
+    FStopTraceEnabled = true;
+    FContext.View.SetTraceRunning(true);
+}
+
+void TTracePage::Btn_StopTraceClick()
+{
+    FContext.Link.SetTracing(false);
+    FContext.View.SetTraceTimer(false);
+    bool stopped = false;
+    {
+        const TDeviceOperation operation;
+        TDeviceCmd_92_S cmd;
+        cmd.SetTimeOutLen(StopTimeOut);
+        stopped = ExecuteNoReply(FContext.Link, cmd);
+    }
+    if (!stopped) {
+        ShowInfo(Txt::APP_StopTraceAgain);
+        return;
+    }
+    FContext.Link.ClearTraceRecords();
+    FStopTraceEnabled = false;
+    FContext.View.SetTraceRunning(false);
+}
+
+void TTracePage::Btn_ClearTraceClick()
+{
+    if (Query_Trace.Active())
+        Query_Trace.Close();
+    Query_Trace.CreateDataSet();
+}
+
+void TTracePage::TraceTimerTimer()
+{
+    if (FInTick)
+        return;
+    FInTick = true;
+    struct TTickEnd {
+        bool &InTick;
+        ~TTickEnd() { InTick = false; }
+    } tickEnd {FInTick};
+
+    const auto records = FContext.Link.TakeTraceRecords();
+    if (records.empty())
+        return;
+    const TControlsDisabled frozen(Query_Trace);
+    for (const auto &record : records) {
+        const int no = Query_Trace.RecordCount() + 1;
+        Query_Trace.Insert();
+        Query_Trace.FieldByName(QStringLiteral("No")).SetAsInteger(no);
+        Query_Trace.FieldByName(QStringLiteral("TraceTime")).SetAsTime(record->CmdTime());
+        Query_Trace.FieldByName(QStringLiteral("TransSucc")).SetAsString(record->TransSucc() == '0' ? Txt::APP_Succ : Txt::APP_Test);
+        Query_Trace.FieldByName(QStringLiteral("SrcAddr")).SetAsString(record->SrcAddr());
+        Query_Trace.FieldByName(QStringLiteral("DestAddr")).SetAsString(record->DestAddr());
+        Query_Trace.FieldByName(QStringLiteral("TransCode")).SetAsString(record->TransCode());
+        Query_Trace.FieldByName(QStringLiteral("TransData")).SetAsString(record->TransData());
+        Query_Trace.Post();
+    }
+}
+
+QList<QStringList> TTracePage::TraceExportLines() const
+{
+    QList<QStringList> lines;
+    QStringList header;
+    for (int i = 0; i < Query_Trace.FieldCount(); ++i)
+        header << Query_Trace.Fields(i).DisplayLabel();
+    lines << header;
+    const int timeField = Query_Trace.FieldByName(QStringLiteral("TraceTime")).Index();
+    for (int row = 0; row < Query_Trace.RecordCount(); ++row) {
+        QStringList fields;
+        for (int i = 0; i < Query_Trace.FieldCount(); ++i) {
+            const QVariant &value = Query_Trace.ViewValue(row, i);
+            if (i == timeField)
+                fields << (value.isNull() ? QString() : value.toTime().toString(QStringLiteral("hh:mm:ss")));
+            else
+                fields << Query_Trace.Fields(i).TextOf(value);
+        }
+        lines << fields;
+    }
+    return lines;
+}
+
+void TTracePage::ExportTrace()
+{
+    const std::optional<QString> fileName = Prompts().ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Trace")));
+    if (fileName)
+        WriteExportFile(*fileName, TraceExportLines());
+}
+
+void TTracePage::Btn_ExportTraceClick()
+{
+    if (Query_Trace.IsEmpty())
+        return;
+    ExportTrace();
+}
+
+bool TTracePage::ExportTraceTo(const QString &FileName)
+{
+    if (Query_Trace.IsEmpty())
+        return false;
+    WriteExportFile(FileName, TraceExportLines());
+    return true;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include "common/my_simple_dataset.h"
 #include "workspace/workspace_context.h"
 
@@ -9,15 +13,40 @@ void DeclareTraceTable(TMySimpleADODataset &Query_Trace);
 // The Trace page: bus traffic the door station reports while tracing.
 class TTracePage {
 public:
+    static constexpr int StopTimeOut = 500;
+
     explicit TTracePage(TWorkspaceContext &Context);
 
     TMySimpleADODataset Query_Trace {QStringLiteral("Query_Trace")};
 
+    // Column captions from the current language.
+    void ApplyLanguage();
+
     // Stop Trace is enabled (a trace runs, or its stop failed).
     bool StopTraceEnabled() const { return FStopTraceEnabled; }
+    bool StartTraceEnabled() const { return !FStopTraceEnabled; }
+
+    // Nothing without a linked device.
+    void Btn_StartTraceClick();
+    // Recording and TraceTimer stop at once; the buttons go back only when
+    // the door station took the stop.
     void Btn_StopTraceClick();
+    // An empty table; a running trace goes on, numbered from 1 again.
+    void Btn_ClearTraceClick();
+    // Moves the queued trace records into the table.
+    void TraceTimerTimer();
+
+    // Asks for a file and exports; nothing when the table is empty.
+    void Btn_ExportTraceClick();
+    void ExportTrace();
+    // The export into FileName; false when the table is empty and nothing
+    // was written.
+    bool ExportTraceTo(const QString &FileName);
+    // Header line of the seven captions, then one line per row.
+    QList<QStringList> TraceExportLines() const;
 
 private:
     TWorkspaceContext &FContext;
     bool FStopTraceEnabled = false;
+    bool FInTick = false;
 };

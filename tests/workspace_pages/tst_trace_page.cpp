@@ -1,0 +1,196 @@
+// The Trace page against the simulator: start and stop, the table the timer
+// fills from the trace queue, clearing, and the exported text.
+#include <QtTest>
+
+#include "common/errors.h"
+#include "l10n/language_str.h"
+#include "sim_workspace.h"
+#include "workspace/trace_page.h"
+
+namespace {
+
+QByteArray FileBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lines of an exported file without their CR LF; empty when a line
+// ends otherwise or the last one has no end.
+QList<QByteArray> CrLfLines(const QByteArray &Bytes)
+{
+    if (!Bytes.endsWith("\r\n"))
+        return {};
+    QList<QByteArray> lines = Bytes.split('\n');
+    lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (!line.endsWith('\r'))
+            return {};
+        line.chop(1);
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestTracePage : public QObject {
+    Q_OBJECT
+
+    TSimWorkspace W;
+    QTemporaryDir FDir;
+    std::unique_ptr<TTracePage> FPage;
+
+    QStringList Column(const char *Field)
+    {
+        QStringList out;
+        const TField &f = FPage->Query_Trace.FieldByName(QLatin1String(Field));
+        for (int row = 0; row < FPage->Query_Trace.RecordCount(); ++row)
+            out << f.TextOf(FPage->Query_Trace.ViewValue(row, f.Index()));
+        return out;
+    }
+
+    // Sends Count trace records and ticks until the table holds Rows rows.
+    bool Traced(int Count, int Rows)
+    {
+        W.Sim->SendTrace(Count);
+        return WaitUntil([&] {
+            FPage->TraceTimerTimer();
+            return FPage->Query_Trace.RecordCount() >= Rows;
+        }, 10000) && FPage->Query_Trace.RecordCount() == Rows;
+    }
+
+    void Start()
+    {
+        FPage->Btn_StartTraceClick();
+        QVERIFY(W.Fixture.Thread().Tracing());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        QVERIFY(W.Start());
+    }
+
+    void init()
+    {
+        QVERIFY(W.Reset());
+        FPage = std::make_unique<TTracePage>(W.Context);
+    }
+
+    void cleanup()
+    {
+        W.Fixture.Thread().SetTracing(false);
+    }
+
+    void startWithoutDevice()
+    {
+        W.Link.Linked = false;
+        FPage->Btn_StartTraceClick();
+        QVERIFY(W.Codes().isEmpty());
+        QVERIFY(W.Link.TracingCalls.isEmpty());
+        QVERIFY(FPage->StartTraceEnabled());
+        QVERIFY(!W.View.TraceRunning);
+    }
+
+    // Records become rows numbered from 1 in queue order; a record whose
+    // success code is not "0" shows "Test".
+    void traceRows()
+    {
+        Start();
+        QCOMPARE(W.Codes(), CodeList({0x90}));
+        QVERIFY(W.View.TraceRunning && W.View.TraceTimer);
+        QVERIFY(FPage->StopTraceEnabled());
+        QVERIFY(Traced(6, 6));
+        QCOMPARE(Column("No"), (QStringList {"1", "2", "3", "4", "5", "6"}));
+        // The simulator marks every fourth transfer as failed; these are its
+        // first six.
+        QCOMPARE(Column("TransSucc"), (QStringList {Txt::APP_Succ, Txt::APP_Succ, Txt::APP_Succ, Txt::APP_Test,
+                                                    Txt::APP_Succ, Txt::APP_Succ}));
+        QCOMPARE(Column("SrcAddr").first(), QStringLiteral("01"));
+        QCOMPARE(Column("TransCode").first(), QStringLiteral("95"));
+        QVERIFY(!Column("TraceTime").first().isEmpty());
+
+        // Clear while tracing: the trace goes on, numbered from 1 again.
+        FPage->Btn_ClearTraceClick();
+        QCOMPARE(FPage->Query_Trace.RecordCount(), 0);
+        QVERIFY(Traced(2, 2));
+        QCOMPARE(Column("No"), (QStringList {"1", "2"}));
+
+        FPage->Btn_StopTraceClick();
+        QCOMPARE(W.Codes(), CodeList({0x90, 0x92}));
+        QVERIFY(!W.Fixture.Thread().Tracing());
+        QVERIFY(FPage->StartTraceEnabled());
+        QVERIFY(!W.View.TraceRunning && !W.View.TraceTimer);
+        QVERIFY(W.Prompts.Messages().isEmpty());
+        QCOMPARE(FPage->Query_Trace.RecordCount(), 2);
+    }
+
+    // A stop the door station does not take: recording and the timer are off,
+    // Stop stays enabled to try again.
+    void failedStop()
+    {
+        Start();
+        W.Link.FailAt = W.Link.Executed + 1;
+        FPage->Btn_StopTraceClick();
+        QCOMPARE(W.Prompts.Infos(), QStringList {Txt::APP_StopTraceAgain});
+        QVERIFY(FPage->StopTraceEnabled());
+        QVERIFY(W.View.TraceRunning);
+        QVERIFY(!W.View.TraceTimer);
+        QVERIFY(!W.Fixture.Thread().Tracing());
+        QCOMPARE(W.Link.TracingCalls, (QList<bool> {true, false}));
+
+        FPage->Btn_StopTraceClick();
+        QVERIFY(!FPage->StopTraceEnabled());
+        QVERIFY(!W.View.TraceRunning);
+        QCOMPARE(W.Codes(), CodeList({0x90, 0x92}));
+    }
+
+    // Export of n rows writes the caption line and n lines, CR LF each.
+    void exportTrace()
+    {
+        FPage->Btn_ExportTraceClick();
+        QVERIFY(W.Prompts.Events().empty());
+        QVERIFY(!FPage->ExportTraceTo(FDir.filePath(QStringLiteral("empty.txt"))));
+        QVERIFY(!QFile::exists(FDir.filePath(QStringLiteral("empty.txt"))));
+
+        Start();
+        QVERIFY(Traced(5, 5));
+        const QString path = FDir.filePath(QStringLiteral("trace.txt"));
+        W.Prompts.AnswerSaveFile(path);
+        FPage->Btn_ExportTraceClick();
+        QCOMPARE(W.Prompts.LastDialog.Title, QStringLiteral("Export Trace"));
+        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("TXT File|*.TXT"));
+
+        const QByteArray bytes = FileBytes(path);
+        const QList<QByteArray> lines = CrLfLines(bytes);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QByteArray("No.\tTime\tTransfer Statu\tSource Address\tDestination Address\tCommand Code\tCommand Data"));
+        const QList<QByteArray> fourth = lines[4].split('\t');
+        QCOMPARE(fourth.size(), 7);
+        QCOMPARE(fourth[0], QByteArray("4"));
+        QVERIFY2(QTime::fromString(QString::fromLatin1(fourth[1]), QStringLiteral("hh:mm:ss")).isValid(), fourth[1].constData());
+        QCOMPARE(fourth[2], Column("TransSucc")[3].toLatin1());
+        QCOMPARE(fourth[3], Column("SrcAddr")[3].toLatin1());
+        QCOMPARE(fourth[6], Column("TransData")[3].toLatin1());
+
+        // Cancelled: the file stays as it was.
+        W.Prompts.AnswerSaveFile(std::nullopt);
+        QVERIFY(Traced(1, 6));
+        FPage->Btn_ExportTraceClick();
+        QCOMPARE(FileBytes(path), bytes);
+    }
+
+    // A caption from the language file heads its column.
+    void exportLinesFollowLanguage()
+    {
+        const QString saved = Txt::Field_Query_TraceNo;
+        Txt::Field_Query_TraceNo = QStringLiteral("Nr.");
+        FPage->ApplyLanguage();
+        Txt::Field_Query_TraceNo = saved;
+        QCOMPARE(FPage->TraceExportLines().first().first(), QStringLiteral("Nr."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTracePage)
+#include "tst_trace_page.moc"
