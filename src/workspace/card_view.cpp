@@ -111,18 +111,20 @@ void TCardViewLogic::DeleteSelected()
         }
     } backToFirst {Query_Access};
 
-    const TDeviceOperation operation;
     TField &cardNo = Query_Access.FieldByName(QStringLiteral("CardNo"));
     TField &selected = Query_Access.FieldByName(QStringLiteral("Selected"));
     int removed = 0;
-    Query_Access.Last();
-    while (!Query_Access.IsEmpty() && !Query_Access.Bof()) {
-        if (selected.AsBoolean()) {
-            DeleteCardFromDevice(cardNo.AsString());
-            Query_Access.Delete();
-            ++removed;
-        } else {
-            Query_Access.Prior();
+    {
+        const TDeviceOperation operation;
+        Query_Access.Last();
+        while (!Query_Access.IsEmpty() && !Query_Access.Bof()) {
+            if (selected.AsBoolean()) {
+                DeleteCardFromDevice(cardNo.AsString());
+                Query_Access.Delete();
+                ++removed;
+            } else {
+                Query_Access.Prior();
+            }
         }
     }
     ShowInfo(removed > 0 ? Txt::APP_DeleteComplete : Txt::APP_NoSelectedCard);
