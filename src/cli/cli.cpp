@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "app/config.h"
+#include "l10n/language_str.h"
 
 namespace Cli {
 
 namespace {
-
-void PrintTo(std::FILE *Stream, const QString &Text)
-{
-    std::fputs(Text.toLocal8Bit().constData(), Stream);
-    std::fflush(Stream);
-}
 
 bool ParsePort(const QString &Text, int &Port)
 {
@@ -24,7 +19,43 @@ bool ParsePort(const QString &Text, int &Port)
     return true;
 }
 
+bool ParseWait(const QString &Text, double &Seconds)
+{
+    bool ok = false;
+    const double value = Text.toDouble(&ok);
+    if (!ok || !(value > 0) || value > MaxWaitSeconds)
+        return false;
+    Seconds = value;
+    return true;
+}
+
+// "--name=value" or "--name" "value"; false when the value is missing.
+bool TakeValue(const QStringList &Args, int &i, const QString &Name, QString &Value, bool &Matched)
+{
+    const QString &arg = Args.at(i);
+    Matched = true;
+    if (arg == Name) {
+        if (i + 1 >= Args.size())
+            return false;
+        Value = Args.at(++i);
+        return true;
+    }
+    if (arg.startsWith(Name + QLatin1Char('='))) {
+        Value = arg.mid(Name.size() + 1);
+        return true;
+    }
+    Matched = false;
+    return true;
+}
+
 } // namespace
+
+void PrintLine(std::FILE *Stream, const QString &Line)
+{
+    const QByteArray bytes = Line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Stream);
+    std::fflush(Stream);
+}
 
 bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error)
 {
@@ -42,25 +73,40 @@ bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error)
             Options.Help = true;
             continue;
         }
+        if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
+            Options.Quiet = true;
+            continue;
+        }
         QString value;
-        if (arg == QLatin1String("--port")) {
-            if (i + 1 >= Args.size()) {
-                Error = QStringLiteral("--port needs a port number");
+        bool matched = false;
+        if (!TakeValue(Args, i, QStringLiteral("--port"), value, matched)) {
+            Error = QStringLiteral("--port needs a port number");
+            return false;
+        }
+        if (matched) {
+            int port = 0;
+            if (!ParsePort(value, port)) {
+                Error = QStringLiteral("port number must be 1 to 255, not '%1'").arg(value);
                 return false;
             }
-            value = Args.at(++i);
-        } else if (arg.startsWith(QLatin1String("--port="))) {
-            value = arg.mid(7);
-        } else {
-            Error = QStringLiteral("unknown option '%1'").arg(arg);
+            Options.Port = port;
+            continue;
+        }
+        if (!TakeValue(Args, i, QStringLiteral("--wait"), value, matched)) {
+            Error = QStringLiteral("--wait needs a number of seconds");
             return false;
         }
-        int port = 0;
-        if (!ParsePort(value, port)) {
-            Error = QStringLiteral("port number must be 1 to 255, not '%1'").arg(value);
-            return false;
+        if (matched) {
+            double seconds = 0;
+            if (!ParseWait(value, seconds)) {
+                Error = QStringLiteral("--wait takes seconds above 0, at most %1, not '%2'").arg(MaxWaitSeconds).arg(value);
+                return false;
+            }
+            Options.WaitSeconds = seconds;
+            continue;
         }
-        Options.Port = port;
+        Error = QStringLiteral("unknown option '%1'").arg(arg);
+        return false;
     }
     if (i < Args.size()) {
         Options.Command = Args.at(i);
@@ -69,9 +115,92 @@ bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error)
     return true;
 }
 
+bool ParseCommandArgs(const QStringList &Args, const QList<TArgSpec> &Specs, TCommandArgs &Out, QString &Error)
+{
+    Out = TCommandArgs();
+    bool optionsEnded = false;
+    for (int i = 0; i < Args.size(); ++i) {
+        const QString &arg = Args.at(i);
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            Out.Positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+        const TArgSpec *spec = nullptr;
+        for (const TArgSpec &s : Specs)
+            if (s.Name == name)
+                spec = &s;
+        if (!spec) {
+            Error = QStringLiteral("unknown option '%1'").arg(name);
+            return false;
+        }
+        if (Out.Options.contains(name)) {
+            Error = QStringLiteral("%1 given twice").arg(name);
+            return false;
+        }
+        QString value;
+        if (spec->TakesValue) {
+            if (arg.contains(QLatin1Char('='))) {
+                value = arg.section(QLatin1Char('='), 1);
+            } else if (i + 1 < Args.size()) {
+                value = Args.at(++i);
+            } else {
+                Error = QStringLiteral("%1 needs a value").arg(name);
+                return false;
+            }
+        } else if (arg.contains(QLatin1Char('='))) {
+            Error = QStringLiteral("%1 takes no value").arg(name);
+            return false;
+        }
+        Out.Options.insert(name, value);
+    }
+    return true;
+}
+
+bool ParseAddressRange(const QString &Text, int &From, int &To)
+{
+    const QStringList parts = Text.split(QLatin1Char('-'));
+    if (parts.isEmpty() || parts.size() > 2)
+        return false;
+    int values[2] = {0, 0};
+    for (int i = 0; i < int(parts.size()); ++i) {
+        bool ok = false;
+        values[i] = parts.at(i).toInt(&ok, 10);
+        if (!ok || values[i] < 1 || values[i] > 32)
+            return false;
+    }
+    From = values[0];
+    To = parts.size() == 2 ? values[1] : values[0];
+    return true;
+}
+
 const QList<TCommand> &Commands()
 {
     static const QList<TCommand> commands {
+        {QStringLiteral("probe"), QStringLiteral("probe"),
+         QStringLiteral("print the door station's identity, versions, serial number, voltages and card summary"),
+         0, 0, &RunProbe},
+        {QStringLiteral("upload"), QStringLiteral("upload -o FILE.ddx"),
+         QStringLiteral("read everything from the door station and save it as a device file"),
+         0, -1, &RunUpload},
+        {QStringLiteral("download"), QStringLiteral("download params|advanced|tags|roomtable FILE.ddx"),
+         QStringLiteral("write one group of a device file to the door station"),
+         0, -1, &RunDownload},
+        {QStringLiteral("cards"),
+         QStringLiteral("cards backup FILE.acd | restore FILE.acd | list | clear --yes\n"
+                        "  cards add CARD [--user-code NN] | delete CARD... | master [--add CARD] [--delete CARD]"),
+         QStringLiteral("back up, restore, list, clear, add and delete the door station's cards; show or set its master cards"),
+         0, -1, &RunCards},
+        {QStringLiteral("check"), QStringLiteral("check online|diagnose FROM-TO [-o FILE.txt]"),
+         QStringLiteral("ask the indoor monitors FROM to TO (1 to 32) whether they answer, or for their voltages"),
+         0, -1, &RunCheck},
+        {QStringLiteral("trace"), QStringLiteral("trace [--seconds S] [-o FILE.txt]"),
+         QStringLiteral("record the traffic on the bus for S seconds, or until interrupted"),
+         0, -1, &RunTrace},
         {QStringLiteral("monitor"), QStringLiteral("monitor"),
          QStringLiteral("show each change of the port and the door station's link until interrupted"),
          0, 0, &RunMonitor},
@@ -90,15 +219,32 @@ const TCommand *FindCommand(const QString &Name)
 QString UsageText()
 {
     QString text = QStringLiteral(
-        "usage: vzr40ctl [--port N] COMMAND [ARGS...]\n"
+        "usage: vzr40ctl [--port N] [--wait S] [--quiet] COMMAND [ARGS...]\n"
         "\n"
         "  --port N   serial port N (COMN): <port dir>/COMN, else /dev/ttyUSB<N-1>;\n"
         "             default: the port in Config.xml\n"
+        "  --wait S   wait at most S seconds for the door station (default %1)\n"
+        "  --quiet    no progress lines or success messages on standard error\n"
         "\n"
-        "commands:\n");
+        "commands:\n").arg(DefaultWaitSeconds);
     for (const TCommand &c : Commands())
         text += QStringLiteral("  %1\n      %2\n").arg(c.Synopsis, c.Summary);
+    text += QStringLiteral(
+        "\n"
+        "exit status: 0 success, 1 the operation failed (the reason on standard error),\n"
+        "2 usage error\n");
     return text;
+}
+
+int UsageError(const QString &CommandName, const QString &Message)
+{
+    const TCommand *command = FindCommand(CommandName);
+    QString text = QStringLiteral("vzr40ctl: %1\n").arg(Message);
+    if (command)
+        text += QStringLiteral("usage: vzr40ctl [--port N] %1\n").arg(command->Synopsis);
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    return ExitUsage;
 }
 
 int Main(const QStringList &Args)
@@ -106,32 +252,36 @@ int Main(const QStringList &Args)
     TOptions options;
     QString error;
     if (!ParseOptions(Args, options, error)) {
-        PrintTo(stderr, QStringLiteral("vzr40ctl: %1\n\n").arg(error) + UsageText());
+        std::fputs((QStringLiteral("vzr40ctl: %1\n\n").arg(error) + UsageText()).toUtf8().constData(), stderr);
         return ExitUsage;
     }
     if (options.Help) {
-        PrintTo(stdout, UsageText());
+        std::fputs(UsageText().toUtf8().constData(), stdout);
         return ExitOk;
     }
     if (options.Command.isEmpty()) {
-        PrintTo(stderr, UsageText());
+        std::fputs(UsageText().toUtf8().constData(), stderr);
         return ExitUsage;
     }
     const TCommand *command = FindCommand(options.Command);
     if (!command) {
-        PrintTo(stderr, QStringLiteral("vzr40ctl: unknown command '%1'\n\n").arg(options.Command) + UsageText());
+        std::fputs((QStringLiteral("vzr40ctl: unknown command '%1'\n\n").arg(options.Command) + UsageText())
+                       .toUtf8().constData(), stderr);
         return ExitUsage;
     }
     const int count = int(options.Args.size());
-    if (count < command->MinArgs || (command->MaxArgs >= 0 && count > command->MaxArgs)) {
-        PrintTo(stderr, QStringLiteral("vzr40ctl: wrong arguments\nusage: vzr40ctl [--port N] %1\n").arg(command->Synopsis));
-        return ExitUsage;
-    }
+    if (count < command->MinArgs || (command->MaxArgs >= 0 && count > command->MaxArgs))
+        return UsageError(command->Name, QStringLiteral("wrong arguments"));
 
     LoadConfig();
+    // Scripts read the messages: they stay in English whatever the
+    // configured language.
+    RestoreBuiltInTexts();
     TContext context;
     context.Port = options.Port.value_or(ConfigPort);
     context.Baud = ConfigBaud;
+    context.WaitSeconds = options.WaitSeconds.value_or(DefaultWaitSeconds);
+    context.Quiet = options.Quiet;
     return command->Run(context, options.Args);
 }
 

@@ -1,21 +1,28 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
-// vzr40ctl [--port N] COMMAND [ARGS...]
+// vzr40ctl [--port N] [--wait S] [--quiet] COMMAND [ARGS...]
 namespace Cli {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
+constexpr double DefaultWaitSeconds = 5;
+constexpr double MaxWaitSeconds = 3600;
+
 struct TOptions {
     std::optional<int> Port;   // --port; else the configured port
+    std::optional<double> WaitSeconds;
+    bool Quiet = false;
     bool Help = false;
     QString Command;
     QStringList Args;
@@ -29,6 +36,10 @@ bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error);
 struct TContext {
     int Port = 1;
     int Baud = 9615;
+    // How long to wait for the door station to answer.
+    double WaitSeconds = DefaultWaitSeconds;
+    // No progress lines and no success messages; errors still go out.
+    bool Quiet = false;
 };
 
 struct TCommand {
@@ -36,7 +47,7 @@ struct TCommand {
     QString Synopsis;   // "monitor"
     QString Summary;    // one line for the usage text
     int MinArgs = 0;
-    int MaxArgs = 0;    // -1: any number
+    int MaxArgs = 0;    // -1: any number; the command checks them itself
     std::function<int(const TContext &, const QStringList &)> Run;
 };
 
@@ -47,6 +58,37 @@ QString UsageText();
 // Parses, finds the command, checks its argument count and runs it.
 int Main(const QStringList &Args);
 
+// One line, UTF-8, flushed at once.
+void PrintLine(std::FILE *Stream, const QString &Line);
+// "vzr40ctl: MESSAGE" and the command's synopsis on standard error; returns
+// ExitUsage.
+int UsageError(const QString &CommandName, const QString &Message);
+
+// The arguments after a command's name: options (each at most once, a value
+// either as the next argument or after "="), and the rest in order. "--"
+// ends the options.
+struct TArgSpec {
+    QString Name;         // "-o", "--seconds", "--yes"
+    bool TakesValue = false;
+};
+struct TCommandArgs {
+    QStringList Positional;
+    QMap<QString, QString> Options;   // option name -> value ("" for a flag)
+    bool Has(const QString &Name) const { return Options.contains(Name); }
+    QString Value(const QString &Name) const { return Options.value(Name); }
+};
+bool ParseCommandArgs(const QStringList &Args, const QList<TArgSpec> &Specs, TCommandArgs &Out,
+                      QString &Error);
+
+// "5" or "1-8", each address 1 to 32; a range may run backwards (no address).
+bool ParseAddressRange(const QString &Text, int &From, int &To);
+
 int RunMonitor(const TContext &Context, const QStringList &Args);
+int RunProbe(const TContext &Context, const QStringList &Args);
+int RunUpload(const TContext &Context, const QStringList &Args);
+int RunDownload(const TContext &Context, const QStringList &Args);
+int RunCards(const TContext &Context, const QStringList &Args);
+int RunCheck(const TContext &Context, const QStringList &Args);
+int RunTrace(const TContext &Context, const QStringList &Args);
 
 } // namespace Cli

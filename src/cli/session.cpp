@@ -1,0 +1,166 @@
+#include "cli/session.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/errors.h"
+#include "common/my_field.h"
+#include "common/tick.h"
+#include "l10n/language_str.h"
+
+namespace Cli {
+
+namespace {
+
+volatile std::sig_atomic_t GStopSignals = 0;
+volatile std::sig_atomic_t GInExchange = 0;
+
+void OnStopSignal(int)
+{
+    if (GStopSignals < 2)
+        GStopSignals = GStopSignals + 1;
+    if (GStopSignals >= 2 && GInExchange) {
+        static const char text[] = "vzr40ctl: interrupted\n";
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+        ::_exit(ExitFailure);
+    }
+}
+
+void InstallStopSignals()
+{
+    GStopSignals = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+struct TInExchange {
+    TInExchange() { GInExchange = 1; }
+    ~TInExchange() { GInExchange = 0; }
+};
+
+} // namespace
+
+void TCliLink::Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
+{
+    if (FInterruptible && TCliSession::Interrupted())
+        throw ECliInterrupted();
+    const TInExchange exchange;
+    TCommThreadLink::Execute(Cmd, Result);
+}
+
+TCliSession::TCliSession(const TContext &Context)
+    : FContext(Context), FPrompts(Context.Quiet)
+{
+    InstallStopSignals();
+    FWorkspace = std::make_unique<TDeviceWorkspace>(FLink, &FView);
+}
+
+TCliSession::~TCliSession()
+{
+    FLink.SetThread(nullptr);
+    if (FThread)
+        FThread->Terminate();
+    FThread.reset();
+    FWorkspace.reset();
+}
+
+bool TCliSession::Interrupted()
+{
+    return GStopSignals > 0;
+}
+
+void TCliSession::Connect()
+{
+    if (!FThread) {
+        FThread = std::make_unique<TRS485CommThread>();
+        FThread->SetComPort(FContext.Port);
+        FThread->SetBaud(FContext.Baud);
+        // Nobody reads the communication log here.
+        FThread->SetWriteLog(false);
+        // Stop signals are for this thread: the communication thread never
+        // sees them.
+        sigset_t stop;
+        sigset_t old;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGINT);
+        sigaddset(&stop, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &stop, &old);
+        FThread->Start();
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        FLink.SetThread(FThread.get());
+    }
+
+    const std::uint32_t start = GetTickCount32();
+    const std::uint32_t limit = std::uint32_t(FContext.WaitSeconds * 1000);
+    for (;;) {
+        if (FLink.DeviceLinked())
+            return;
+        const QString model = FThread->DeviceType();
+        if (FThread->DeviceLinked() && !model.isEmpty() && !IsValidDeviceModel(model)) {
+            FPrompts.ShowError(Txt::APP_InvalidDeviceLink);
+            FPrompts.ShowDetail(QStringLiteral("The device on COM%1 reports the model \"%2\".").arg(FContext.Port).arg(model));
+            SilentAbort();
+        }
+        if (Interrupted())
+            throw ECliInterrupted();
+        if (TickDiff(start) >= limit)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FPrompts.ShowError(Txt::APP_DeviceOnlineError);
+    if (!FThread->Connected() && !FThread->PortErrorText().isEmpty())
+        FPrompts.ShowDetail(FThread->PortErrorText());
+    else
+        FPrompts.ShowDetail(QStringLiteral("No door station answered on COM%1 within %2 s.")
+                                .arg(FContext.Port)
+                                .arg(FContext.WaitSeconds));
+    SilentAbort();
+}
+
+int TCliSession::Run(const std::function<void()> &Operation)
+{
+    try {
+        Operation();
+        return ExitOk;
+    } catch (const ESilentAbort &) {
+    } catch (const ECliInterrupted &) {
+        FPrompts.ShowError(QStringLiteral("interrupted"));
+    } catch (const EFileError &e) {
+        FPrompts.ShowError(e.Message());
+    } catch (const EConvertError &e) {
+        FPrompts.ShowError(e.Message());
+    } catch (const EDatasetError &e) {
+        FPrompts.ShowError(e.Message());
+    } catch (const std::exception &e) {
+        FPrompts.ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    return ExitFailure;
+}
+
+} // namespace Cli
+
+namespace Cli {
+
+void CheckOutputFolder(const QString &FileName)
+{
+    const QFileInfo file(FileName);
+    if (file.isDir())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(QDir::toNativeSeparators(FileName)));
+    if (!file.absoluteDir().exists())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": the folder \"%2\" does not exist")
+                             .arg(QDir::toNativeSeparators(FileName), QDir::toNativeSeparators(file.absolutePath())));
+}
+
+} // namespace Cli

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "cli/cli.h"
+#include "cli/cli_prompts.h"
+#include "common/scripted_prompts.h"
+#include "workspace/device_link.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_view.h"
+
+namespace Cli {
+
+// Ctrl-C (or SIGTERM) ended the command before its next exchange.
+class ECliInterrupted : public std::exception {
+public:
+    const char *what() const noexcept override { return "interrupted"; }
+};
+
+// The link to the communication thread, which refuses further exchanges once
+// the user interrupted the command.
+class TCliLink : public TCommThreadLink {
+public:
+    void Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result) override;
+    // Off while a command has to finish what it started (stopping a trace).
+    void SetInterruptible(bool On) { FInterruptible = On; }
+
+private:
+    bool FInterruptible = true;
+};
+
+// The workspace's windows, for a terminal: the rows of a scan as they come.
+class TCliView : public TWorkspaceView {
+public:
+    std::function<void()> OnDebugRow;
+    void RefreshDebugGrid() override
+    {
+        if (OnDebugRow)
+            OnDebugRow();
+    }
+};
+
+// One command's run: the prompts port for the terminal, a workspace on a
+// communication thread, and the signals that end it. The first Ctrl-C ends
+// the command before its next exchange; a second one during an exchange
+// that still waits for its time-out quits at once (no file is being written
+// then).
+class TCliSession {
+public:
+    explicit TCliSession(const TContext &Context);
+    ~TCliSession();
+    TCliSession(const TCliSession &) = delete;
+    TCliSession &operator=(const TCliSession &) = delete;
+
+    TDeviceWorkspace &Workspace() { return *FWorkspace; }
+    TCliPrompts &Prompts() { return FPrompts; }
+    TCliView &View() { return FView; }
+    TCliLink &Link() { return FLink; }
+    TRS485CommThread *Thread() const { return FThread.get(); }
+
+    // Starts the communication thread and waits, at most the context's wait,
+    // for a VZR40 door station; otherwise "The device not connected" (with
+    // the port's reason when it did not open) and the command ends.
+    void Connect();
+    void SetInterruptible(bool On) { FLink.SetInterruptible(On); }
+    // A stop signal came.
+    static bool Interrupted();
+
+    // Runs the operation: ExitOk when it ran to its end, ExitFailure when it
+    // ended by an error (already shown) or an interruption.
+    int Run(const std::function<void()> &Operation);
+
+private:
+    TContext FContext;
+    TCliPrompts FPrompts;
+    TPromptsScope FPromptsScope {FPrompts};
+    TCliLink FLink;
+    TCliView FView;
+    std::unique_ptr<TDeviceWorkspace> FWorkspace;
+    std::unique_ptr<TRS485CommThread> FThread;
+};
+
+} // namespace Cli
+
+namespace Cli {
+
+// Before a long read: a file that is to be written needs an existing folder,
+// so that nothing read from the bus is thrown away for want of it.
+void CheckOutputFolder(const QString &FileName);
+
+} // namespace Cli
