@@ -117,6 +117,7 @@ private slots:
         QTest::addColumn<int>("sent");
         QTest::newRow("summary") << 1 << Txt::APP_CommunicationFailure << 0;
         QTest::newRow("second frame") << 3 << Txt::APP_UploadFail << 2;
+        QTest::newRow("summary garbled") << 0 << Txt::APP_CommunicationFailure << -1;
     }
     void readFailures()
     {
@@ -125,11 +126,19 @@ private slots:
         QFETCH(int, sent);
         QVERIFY(W.Reset(StationWith(40)));
         W.Link.FailAt = failAt;
+        if (failAt == 0) {
+            TSimFaults faults;
+            faults.BadChecksum = 1;
+            W.Sim->SetFaults(faults);
+        }
         QString add;
         QString del;
         QVERIFY_THROWS_EXCEPTION(ESilentAbort, FCards->ReadDeviceCards(add, del));
         QCOMPARE(W.Prompts.Errors(), QStringList {message});
-        QCOMPARE(W.Codes().size(), sent);
+        if (sent >= 0)
+            QCOMPARE(W.Codes().size(), sent);
+        else
+            QVERIFY(!W.Codes().contains(0xC1));
         QVERIFY(!W.Prompts.ProgressVisible());
         QCOMPARE(W.Prompts.BusyDepth(), 0);
     }
