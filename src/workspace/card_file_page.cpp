@@ -282,17 +282,15 @@ void TCardFilePage::AppendCards(const std::optional<TCardList> &Cards)
     int added = 0;
     struct TAppendEnd {
         TCardFilePage &Page;
-        const int &Added;
         ~TAppendEnd()
         {
             DropPendingInsert(Page.Query_Access);
             Page.FLoadingAccess = false;
-            // Appended rows are in no file yet: they count as a change.
-            if (Added > 0)
-                Page.FAccessFileChange = true;
+            // Appended cards are kept in their device or file and do not
+            // count as a change, but edits made before stay unsaved.
             Page.FContext.View.SetCardCount(Page.Query_Access.RecordCount());
         }
-    } appendEnd {*this, added};
+    } appendEnd {*this};
     FLoadingAccess = true;
     if (!Cards)
         return;

@@ -392,6 +392,7 @@ private slots:
         const QString path = WriteCardFile(QStringLiteral("limited.acd"), Numbered(2));
         FPage->OpenAccessFile(path);
         FPage->AppendFromFile(WriteCardFile(QStringLiteral("big.acd"), Numbered(900, 100)));
+        QVERIFY(TypeRow(QStringLiteral("00005000")));
         const QByteArray old = FileBytes(path);
         const QStringList rows = Rows();
 
@@ -415,8 +416,9 @@ private slots:
         QCOMPARE(FPage->CurrAccessFile(), path);
     }
 
-    // Appends skip numbers already listed, stop at 1000 rows, and count as
-    // a change when they added something.
+    // Appends skip numbers already listed and stop at 1000 rows. The cards
+    // they bring stay in their file, so they alone mark nothing changed; an
+    // edit made before stays marked.
     void appendFromFile()
     {
         const QString path = WriteCardFile(QStringLiteral("append.acd"), Numbered(5));
@@ -430,15 +432,15 @@ private slots:
         QCOMPARE(Table().RecordCount(), 5);
         QCOMPARE(Rows().first(), QStringLiteral("00000003/01"));
         QCOMPARE(FPage->CurrAccessFile(), own);
-        // The appended rows are in no file yet: New or Open will ask.
-        QVERIFY(FPage->AccessFileChange());
-
-        FPage->SaveAsAccessFile(FilePath(QStringLiteral("own2.acd")));
-        W.Prompts.Clear();
-        FPage->AppendFromFile(path);
-        QCOMPARE(W.Prompts.Infos(), QStringList {QStringLiteral("Import completed, 0 cards added")});
-        QCOMPARE(W.View.CardCount, 5);
         QVERIFY(!FPage->AccessFileChange());
+
+        QVERIFY(TypeRow(QStringLiteral("00000099"), QStringLiteral("02")));
+        QVERIFY(FPage->AccessFileChange());
+        W.Prompts.Clear();
+        FPage->AppendFromFile(WriteCardFile(QStringLiteral("more.acd"), Numbered(8)));
+        QCOMPARE(W.Prompts.Infos(), QStringList {QStringLiteral("Import completed, 3 cards added")});
+        QCOMPARE(W.View.CardCount, 9);
+        QVERIFY(FPage->AccessFileChange());
         QVERIFY(!FPage->LoadingAccess());
     }
 
@@ -451,7 +453,7 @@ private slots:
         QCOMPARE(W.Prompts.Infos(), QStringList {QStringLiteral("Import completed, 2 cards added")});
         QCOMPARE(Table().RecordCount(), 1000);
         QVERIFY(W.Prompts.Errors().isEmpty());
-        QVERIFY(FPage->AccessFileChange());
+        QVERIFY(!FPage->AccessFileChange());
     }
 
     // Rows appended are tested against nothing: a file's unsendable number
