@@ -510,9 +510,10 @@ private slots:
         QVERIFY(StartSim(state));
         const QString file = File("cards.acd");
 
-        TRun run = Run({"cards", "list"});
+        TRun run = Run({"--quiet", "cards", "list"});
         QVERIFY2(run.Exit == 0, run.Err.constData());
         QCOMPARE(QString::fromUtf8(run.Out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), CardLines(state.Cards));
+        QCOMPARE(run.Err, QByteArray());
 
         run = Run({"cards", "backup", file});
         QVERIFY2(run.Exit == 0, run.Err.constData());
@@ -842,6 +843,36 @@ private slots:
         QVERIFY2(!err.contains("success"), err.constData());
         QCOMPARE(ReadAll(file), before);
         QCOMPARE(QDir(FFiles->path()).entryList(QDir::Files), filesBefore);
+    }
+
+    // The first Ctrl-C waits for the exchange under way; a second one while
+    // that exchange waits for a silent door station quits at once.
+    void secondInterruptQuitsAWaitingExchange()
+    {
+        TSimState state;
+        state.Cards = GeneratedCards(1000);
+        TSimOptions options;
+        options.Pace = true;
+        QVERIFY(StartSim(state, options));
+        QProcess ctl;
+        StartCtl(ctl, {"cards", "backup", File("cards.acd")});
+        QByteArray seen;
+        QVERIFY2(WaitErrLine(ctl, QStringLiteral("/1000"), seen), seen.constData());
+        TSimFaults faults;
+        faults.Absent = true;
+        FSim->SetFaults(faults);
+        // Long enough for the exchange under way to end and the next one to
+        // hang on the silent door station, well short of its 10 s.
+        QTest::qWait(1000);
+        ::kill(pid_t(ctl.processId()), SIGINT);
+        QTest::qWait(300);
+        ::kill(pid_t(ctl.processId()), SIGINT);
+        const TRun run = Finish(ctl, 60000);
+        const QByteArray err = seen + run.Err;
+        QCOMPARE(run.Exit, 1);
+        QVERIFY2(err.contains("vzr40ctl: interrupted"), err.constData());
+        QVERIFY2(!err.contains("Upload failed"), err.constData());
+        QVERIFY(!QFile::exists(File("cards.acd")));
     }
 
     // A device file that cannot be written keeps the old one and says why.
