@@ -41,8 +41,8 @@ public:
     void SetStatusText(const QString &) override {}
     void HideProgress() override {}
     void SetBusy(bool) override {}
-    std::optional<QString> ChooseOpenFile(const TFileDialogSpec &) override { return std::nullopt; }
-    std::optional<QString> ChooseSaveFile(const TFileDialogSpec &) override { return std::nullopt; }
+    std::optional<QString> ChooseOpenFile(const TFileDialogOptions &) override { return std::nullopt; }
+    std::optional<QString> ChooseSaveFile(const TFileDialogOptions &) override { return std::nullopt; }
 };
 
 TSimState BenchState()

@@ -115,7 +115,7 @@ bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error)
     return true;
 }
 
-bool ParseCommandArgs(const QStringList &Args, const QList<TArgSpec> &Specs, TCommandArgs &Out, QString &Error)
+bool ParseCommandArgs(const QStringList &Args, const QList<TArgInfo> &Known, TCommandArgs &Out, QString &Error)
 {
     Out = TCommandArgs();
     bool optionsEnded = false;
@@ -130,11 +130,11 @@ bool ParseCommandArgs(const QStringList &Args, const QList<TArgSpec> &Specs, TCo
             continue;
         }
         const QString name = arg.section(QLatin1Char('='), 0, 0);
-        const TArgSpec *spec = nullptr;
-        for (const TArgSpec &s : Specs)
+        const TArgInfo *info = nullptr;
+        for (const TArgInfo &s : Known)
             if (s.Name == name)
-                spec = &s;
-        if (!spec) {
+                info = &s;
+        if (!info) {
             Error = QStringLiteral("unknown option '%1'").arg(name);
             return false;
         }
@@ -143,7 +143,7 @@ bool ParseCommandArgs(const QStringList &Args, const QList<TArgSpec> &Specs, TCo
             return false;
         }
         QString value;
-        if (spec->TakesValue) {
+        if (info->TakesValue) {
             if (arg.contains(QLatin1Char('='))) {
                 value = arg.section(QLatin1Char('='), 1);
             } else if (i + 1 < Args.size()) {

@@ -67,7 +67,7 @@ int UsageError(const QString &CommandName, const QString &Message);
 // The arguments after a command's name: options (each at most once, a value
 // either as the next argument or after "="), and the rest in order. "--"
 // ends the options.
-struct TArgSpec {
+struct TArgInfo {
     QString Name;         // "-o", "--seconds", "--yes"
     bool TakesValue = false;
 };
@@ -77,7 +77,7 @@ struct TCommandArgs {
     bool Has(const QString &Name) const { return Options.contains(Name); }
     QString Value(const QString &Name) const { return Options.value(Name); }
 };
-bool ParseCommandArgs(const QStringList &Args, const QList<TArgSpec> &Specs, TCommandArgs &Out,
+bool ParseCommandArgs(const QStringList &Args, const QList<TArgInfo> &Known, TCommandArgs &Out,
                       QString &Error);
 
 // "5" or "1-8", each address 1 to 32; a range may run backwards (no address).

@@ -28,8 +28,8 @@ public:
     void HideProgress() override;
 
     void SetBusy(bool) override {}
-    std::optional<QString> ChooseOpenFile(const TFileDialogSpec &) override { return std::nullopt; }
-    std::optional<QString> ChooseSaveFile(const TFileDialogSpec &) override { return std::nullopt; }
+    std::optional<QString> ChooseOpenFile(const TFileDialogOptions &) override { return std::nullopt; }
+    std::optional<QString> ChooseSaveFile(const TFileDialogOptions &) override { return std::nullopt; }
 
     // A line that belongs to an error (its cause), shown even when quiet.
     void ShowDetail(const QString &Msg);

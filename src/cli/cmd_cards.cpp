@@ -213,7 +213,7 @@ int RunCards(const TContext &Context, const QStringList &Args)
     const QString operation = Args.first();
     struct TOperation {
         QString Name;
-        QList<TArgSpec> Specs;
+        QList<TArgInfo> Known;
         int (*Run)(const TContext &, const TCommandArgs &);
     };
     static const QList<TOperation> operations {
@@ -230,7 +230,7 @@ int RunCards(const TContext &Context, const QStringList &Args)
             continue;
         TCommandArgs args;
         QString error;
-        if (!ParseCommandArgs(Args.mid(1), op.Specs, args, error))
+        if (!ParseCommandArgs(Args.mid(1), op.Known, args, error))
             return UsageError(Cards, error);
         return op.Run(Context, args);
     }

@@ -9,7 +9,7 @@
 
 enum class TConfirmResult { Yes, No, Cancel };
 
-struct TFileDialogSpec {
+struct TFileDialogOptions {
     QString Title;            // "Open", "Save", "Export Trace", ...
     QString Filter;           // "Device File(*.ddx)|*.ddx|All File(*.*)|*.*"
     QString DefaultExt;       // "*.ddx"
@@ -38,8 +38,8 @@ public:
     virtual void SetBusy(bool On) = 0;
 
     // Empty when the user cancelled.
-    virtual std::optional<QString> ChooseOpenFile(const TFileDialogSpec &Spec) = 0;
-    virtual std::optional<QString> ChooseSaveFile(const TFileDialogSpec &Spec) = 0;
+    virtual std::optional<QString> ChooseOpenFile(const TFileDialogOptions &Dialog) = 0;
+    virtual std::optional<QString> ChooseSaveFile(const TFileDialogOptions &Dialog) = 0;
 };
 
 // The port in use; a console port on standard error until one is installed.
@@ -78,8 +78,8 @@ public:
     void SetStatusText(const QString &Text) override;
     void HideProgress() override;
     void SetBusy(bool) override {}
-    std::optional<QString> ChooseOpenFile(const TFileDialogSpec &) override { return std::nullopt; }
-    std::optional<QString> ChooseSaveFile(const TFileDialogSpec &) override { return std::nullopt; }
+    std::optional<QString> ChooseOpenFile(const TFileDialogOptions &) override { return std::nullopt; }
+    std::optional<QString> ChooseSaveFile(const TFileDialogOptions &) override { return std::nullopt; }
 
     bool ShowProgress = false;  // print progress lines as well
 

@@ -102,12 +102,12 @@ void TScriptedPrompts::SetBusy(bool On)
     FEvents.push_back({TKind::Busy, QString(), On ? 1 : 0});
 }
 
-std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogSpec &Spec)
+std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogOptions &Dialog)
 {
-    LastDialog = Spec;
-    FEvents.push_back({TKind::OpenFile, Spec.Title});
+    LastDialog = Dialog;
+    FEvents.push_back({TKind::OpenFile, Dialog.Title});
     if (FOpen.empty()) {
-        FUnexpected << QStringLiteral("open dialog: ") + Spec.Title;
+        FUnexpected << QStringLiteral("open dialog: ") + Dialog.Title;
         return std::nullopt;
     }
     const bool chosen = FOpen.front().has_value();
@@ -118,12 +118,12 @@ std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogSpec &S
     return file;
 }
 
-std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogSpec &Spec)
+std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogOptions &Dialog)
 {
-    LastDialog = Spec;
-    FEvents.push_back({TKind::SaveFile, Spec.Title});
+    LastDialog = Dialog;
+    FEvents.push_back({TKind::SaveFile, Dialog.Title});
     if (FSave.empty()) {
-        FUnexpected << QStringLiteral("save dialog: ") + Spec.Title;
+        FUnexpected << QStringLiteral("save dialog: ") + Dialog.Title;
         return std::nullopt;
     }
     const bool chosen = FSave.front().has_value();

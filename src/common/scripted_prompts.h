@@ -50,11 +50,11 @@ public:
     void SetStatusText(const QString &Text) override;
     void HideProgress() override;
     void SetBusy(bool On) override;
-    std::optional<QString> ChooseOpenFile(const TFileDialogSpec &Spec) override;
-    std::optional<QString> ChooseSaveFile(const TFileDialogSpec &Spec) override;
+    std::optional<QString> ChooseOpenFile(const TFileDialogOptions &Dialog) override;
+    std::optional<QString> ChooseSaveFile(const TFileDialogOptions &Dialog) override;
 
     // The last file dialog asked for, to check titles, filters and extensions.
-    TFileDialogSpec LastDialog;
+    TFileDialogOptions LastDialog;
 
 private:
     std::vector<TEvent> FEvents;

@@ -35,14 +35,14 @@ bool ParseAddressList(const QString &Text, QList<int> &Out, QString *Error)
     return true;
 }
 
-bool ParseFault(const QString &Spec, TSimFaults &Faults, QString *Error)
+bool ParseFault(const QString &Text, TSimFaults &Faults, QString *Error)
 {
-    const int eq = Spec.indexOf(QLatin1Char('='));
-    const QString kind = eq < 0 ? Spec : Spec.left(eq);
-    const QString value = eq < 0 ? QString() : Spec.mid(eq + 1);
+    const int eq = Text.indexOf(QLatin1Char('='));
+    const QString kind = eq < 0 ? Text : Text.left(eq);
+    const QString value = eq < 0 ? QString() : Text.mid(eq + 1);
     auto fail = [&](const QString &Why) {
         if (Error)
-            *Error = QStringLiteral("bad fault \"%1\": %2").arg(Spec, Why);
+            *Error = QStringLiteral("bad fault \"%1\": %2").arg(Text, Why);
         return false;
     };
     auto rate = [&](double &Field) {

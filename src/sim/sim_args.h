@@ -20,6 +20,6 @@ bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error);
 // "1-8,12,32": addresses 1 to 32, in the order given, without repeats.
 bool ParseAddressList(const QString &Text, QList<int> &Out, QString *Error);
 // KIND or KIND=VALUE of the --fault option.
-bool ParseFault(const QString &Spec, TSimFaults &Faults, QString *Error);
+bool ParseFault(const QString &Text, TSimFaults &Faults, QString *Error);
 
 QString SimUsage();

@@ -30,15 +30,15 @@ int DownloadProgressMax(int CardCount)
 
 } // namespace
 
-TFileDialogSpec AccessFileDialog(const QString &Title, bool Save)
+TFileDialogOptions AccessFileDialog(const QString &Title, bool Save)
 {
-    TFileDialogSpec spec;
-    spec.Title = Title;
-    spec.Filter = QStringLiteral("Access Card File|*.acd|All File|*.*");
-    spec.DefaultExt = QStringLiteral("*.acd");
-    spec.MustExist = !Save;
-    spec.ConfirmOverwrite = Save;
-    return spec;
+    TFileDialogOptions dialog;
+    dialog.Title = Title;
+    dialog.Filter = QStringLiteral("Access Card File|*.acd|All File|*.*");
+    dialog.DefaultExt = QStringLiteral("*.acd");
+    dialog.MustExist = !Save;
+    dialog.ConfirmOverwrite = Save;
+    return dialog;
 }
 
 // ---- the scanning dialogs ----

@@ -148,4 +148,4 @@ private:
 };
 
 // Filter and default extension of every access-card file dialog.
-TFileDialogSpec AccessFileDialog(const QString &Title, bool Save);
+TFileDialogOptions AccessFileDialog(const QString &Title, bool Save);

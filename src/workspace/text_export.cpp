@@ -17,13 +17,13 @@ void WriteExportFile(const QString &FileName, const QList<QStringList> &Lines)
     DeviceXml::SaveFileAtomic(FormatExportText(Lines), FileName);
 }
 
-TFileDialogSpec ExportFileDialog(const QString &Title)
+TFileDialogOptions ExportFileDialog(const QString &Title)
 {
-    TFileDialogSpec spec;
-    spec.Title = Title;
-    spec.Filter = QStringLiteral("TXT File|*.TXT");
-    spec.DefaultExt = QStringLiteral("*.TXT");
+    TFileDialogOptions dialog;
+    dialog.Title = Title;
+    dialog.Filter = QStringLiteral("TXT File|*.TXT");
+    dialog.DefaultExt = QStringLiteral("*.TXT");
     // Results are cheap to make again; another file of that name may not be.
-    spec.ConfirmOverwrite = true;
-    return spec;
+    dialog.ConfirmOverwrite = true;
+    return dialog;
 }

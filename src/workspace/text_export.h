@@ -17,4 +17,4 @@ QByteArray FormatExportText(const QList<QStringList> &Lines);
 void WriteExportFile(const QString &FileName, const QList<QStringList> &Lines);
 
 // The save dialog of an export, titled Title.
-TFileDialogSpec ExportFileDialog(const QString &Title);
+TFileDialogOptions ExportFileDialog(const QString &Title);

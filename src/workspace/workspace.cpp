@@ -13,7 +13,7 @@
 
 namespace {
 
-const TFileDialogSpec OpenDialog {
+const TFileDialogOptions OpenDialog {
     QStringLiteral("Open"),
     QStringLiteral("Device File(*.ddx)|*.ddx|All File(*.*)|*.*"),
     QStringLiteral("*.ddx"),
@@ -22,7 +22,7 @@ const TFileDialogSpec OpenDialog {
 };
 
 // An existing file is replaced without a question.
-const TFileDialogSpec SaveDialog {
+const TFileDialogOptions SaveDialog {
     QStringLiteral("Save"),
     QStringLiteral("Device File(*.ddx)|*.ddx"),
     QStringLiteral("*.ddx"),
