@@ -4,6 +4,8 @@ function(vzr40_add_qtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  # The header-only helpers of tests/support ("support/test_util.h").
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     VZR40_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VZR40_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -2,6 +2,7 @@
 // with a linked, silent door station, with a port but no device, and with
 // no port at all. Goal: at most 0.5 % of one core.
 #include <cstdio>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "bench_util.h"
 #include "protocol/comm_thread.h"
 #include "sim/door_station_sim.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ double MeasureThread(const char *Label, const std::function<bool(TRS485CommThrea
     TRS485CommThread thread;
     thread.SetComPort(Port);
     thread.Start();
-    if (!WaitUntil([&] { return thread.IsRunning(); }, 5000)) {
+    if (!WaitUntil([&] { return thread.IsRunning(); }, 5000, 10)) {
         std::printf("%-34s thread did not start\n", Label);
         return -1;
     }
@@ -30,7 +32,7 @@ double MeasureThread(const char *Label, const std::function<bool(TRS485CommThrea
     for (int t : ProcessThreads())
         if (!before.contains(t))
             tid = t;
-    if (tid < 0 || !WaitUntil([&] { return Ready(thread); }, 10000)) {
+    if (tid < 0 || !WaitUntil([&] { return Ready(thread); }, 10000, 10)) {
         std::printf("%-34s not ready\n", Label);
         return -1;
     }

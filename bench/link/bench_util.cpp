@@ -2,11 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <unistd.h>
-
-#include "common/tick.h"
 
 std::int64_t ThreadCpuNs(int Tid)
 {
@@ -36,15 +33,4 @@ QList<int> ProcessThreads()
     for (const QString &name : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         tids << name.toInt();
     return tids;
-}
-
-bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs)
-{
-    const std::uint32_t start = GetTickCount32();
-    while (!Cond()) {
-        if (TickDiff(start) > std::uint32_t(TimeoutMs))
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }

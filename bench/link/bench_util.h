@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include <QString>
 
@@ -10,4 +9,3 @@
 std::int64_t ThreadCpuNs(int Tid);
 // Threads of this process, by id.
 QList<int> ProcessThreads();
-bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs);

@@ -11,20 +11,18 @@
 //
 //   bench_workspace [RUNS]     each operation RUNS times (default 3)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "common/prompts.h"
-#include "common/tick.h"
 #include "device/device_data.h"
 #include "protocol/comm_thread.h"
 #include "sim/door_station_sim.h"
+#include "support/test_util.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -67,17 +65,6 @@ struct TFigure {
     double Ratio() const { return Elapsed / Wire; }
     double HostPacedRatio() const { return (Elapsed + Wire - DeviceWire) / Wire; }
 };
-
-bool WaitLinked(const TRS485CommThread &Thread, int TimeoutMs)
-{
-    const std::uint32_t start = GetTickCount32();
-    while (!(Thread.DeviceLinked() && !Thread.DeviceType().isEmpty())) {
-        if (TickDiff(start) > std::uint32_t(TimeoutMs))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // Runs Operation once and measures it; false when it failed.
 bool Measure(TDoorStationSim &Sim, const std::function<void()> &Operation, TFigure &Figure)
@@ -132,7 +119,7 @@ int main(int argc, char *argv[])
     TRS485CommThread thread;
     thread.SetComPort(1);
     thread.Start();
-    if (!WaitLinked(thread, 10000)) {
+    if (!WaitUntil([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); }, 10000, 10)) {
         std::fprintf(stderr, "the simulator was not found\n");
         return 1;
     }

@@ -11,19 +11,9 @@
 #include "protocol/comm_thread.h"
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
+#include "support/test_util.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &Cond, int TimeoutMs)
-{
-    const std::uint32_t start = GetTickCount32();
-    while (!Cond()) {
-        if (TickDiff(start) > std::uint32_t(TimeoutMs))
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 std::unique_ptr<TDeviceCmd_34_S> NameSlotsRead(int TimeOut = 2000)
 {
@@ -78,7 +68,7 @@ class TestCommThread : public QObject {
             FModels << Reply->Modal();
         });
         FThread->Start();
-        QVERIFY(WaitFor([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
+        QVERIFY(WaitUntil([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
         FStation->ClearEvents();
         TakeLogLines();
     }
@@ -303,7 +293,7 @@ private slots:
     void typeQueryWaitsForCommandReply()
     {
         FStation->SetAnswerPolls(false);
-        QVERIFY(WaitFor([&] { return !FThread->DeviceLinked(); }, 5000));
+        QVERIFY(WaitUntil([&] { return !FThread->DeviceLinked(); }, 5000));
         FStation->SetResponder([&](const QByteArray &Frame) {
             if (std::uint8_t(Frame.at(1)) == 0x34)
                 return StationAck();
@@ -326,7 +316,7 @@ private slots:
         QVERIFY(reply);
         QVERIFY(reply->FrameExists(7));
         QVERIFY(FStation->WaitFrames(0x37, 1, 5000));
-        QVERIFY(WaitFor([&] { return FThread->DeviceType() == QLatin1String("VZR40"); }, 5000));
+        QVERIFY(WaitUntil([&] { return FThread->DeviceType() == QLatin1String("VZR40"); }, 5000));
     }
 
     void noLinkChecksWhile_data()
@@ -354,7 +344,7 @@ private slots:
         // Back on, the device that stopped answering is lost.
         FThread->SetTracing(false);
         FThread->SetDetectDev(true);
-        QVERIFY(WaitFor([&] { return !FThread->DeviceLinked(); }, 5000));
+        QVERIFY(WaitUntil([&] { return !FThread->DeviceLinked(); }, 5000));
     }
 
     // Trace frames are never acknowledged, and are queued only while tracing.

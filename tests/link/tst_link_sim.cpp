@@ -10,19 +10,9 @@
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
 #include "sim/door_station_sim.h"
+#include "support/test_util.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &Cond, int TimeoutMs)
-{
-    const std::uint32_t start = GetTickCount32();
-    while (!Cond()) {
-        if (TickDiff(start) > std::uint32_t(TimeoutMs))
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 template <class T>
 std::unique_ptr<T> Packed(bool WantReturn, int TimeOut)
@@ -111,7 +101,7 @@ class TestLinkSim : public QObject {
     {
         QVERIFY(StartSim(Options));
         StartThread();
-        QVERIFY(WaitFor([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
+        QVERIFY(WaitUntil([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
         FSim->ClearReceived();
         TakeLogLines();
     }
@@ -153,7 +143,7 @@ private slots:
         options.Model = model;
         QVERIFY(StartSim(options));
         StartThread();
-        QVERIFY(WaitFor([&] { return !Models().isEmpty(); }, 10000));
+        QVERIFY(WaitUntil([&] { return !Models().isEmpty(); }, 10000));
         QCOMPARE(Models(), QStringList {model});
         QCOMPARE(FThread->DeviceType(), model);
         QVERIFY(FThread->Connected());
@@ -231,7 +221,7 @@ private slots:
             QVERIFY2(before.size() > 14 && !before.startsWith(QStringLiteral("02B0")), qPrintable(before));
         }
         QCOMPARE(acks, kind == QLatin1String("write") ? 0 : 1);
-        QVERIFY(WaitFor([&] { return FSim->HostAckCount() == acks; }, 2000));
+        QVERIFY(WaitUntil([&] { return FSim->HostAckCount() == acks; }, 2000));
     }
 
     // A device that answers polls but never acknowledges: three writes, each
@@ -285,7 +275,7 @@ private slots:
             QVERIFY(QFile::link(FDir.filePath(QStringLiteral("gone")), missing));
             StartThread(7);
         }
-        QVERIFY(WaitFor([&] { return FThread->IsRunning(); }, 5000));
+        QVERIFY(WaitUntil([&] { return FThread->IsRunning(); }, 5000));
         QThread::msleep(200);
         QCOMPARE(FThread->Connected(), port);
         if (!port) {
@@ -325,7 +315,7 @@ private slots:
         const int acks = FSim->HostAckCount();
         FSim->SendTrace(5);
         std::vector<std::unique_ptr<TDeviceCmd_91_R>> records;
-        QVERIFY(WaitFor([&] {
+        QVERIFY(WaitUntil([&] {
             for (auto &r : TakeTraceRecords())
                 records.push_back(std::move(r));
             return records.size() >= 5;
@@ -347,18 +337,18 @@ private slots:
         StartLinked(Options());
         QCOMPARE(Models().size(), 1);
         FSim->Unplug();
-        QVERIFY(WaitFor([&] { return !FThread->Connected(); }, 2000));
-        QVERIFY(WaitFor([&] { return !FThread->DeviceLinked(); }, 2000));
+        QVERIFY(WaitUntil([&] { return !FThread->Connected(); }, 2000));
+        QVERIFY(WaitUntil([&] { return !FThread->DeviceLinked(); }, 2000));
         QVERIFY(FThread->DeviceType().isEmpty());
         QVERIFY(FThread->PortError() == TPortError::Lost || FThread->PortError() == TPortError::NoSuchPort);
         QThread::msleep(300);
         QVERIFY(!FThread->Connected());
 
         QVERIFY(FSim->Plug());
-        QVERIFY(WaitFor([&] { return FThread->Connected(); }, 5000));
+        QVERIFY(WaitUntil([&] { return FThread->Connected(); }, 5000));
         QCOMPARE(int(FThread->PortError()), int(TPortError::None));
-        QVERIFY(WaitFor([&] { return FThread->DeviceLinked(); }, 5000));
-        QVERIFY(WaitFor([&] { return Models().size() == 2; }, 5000));
+        QVERIFY(WaitUntil([&] { return FThread->DeviceLinked(); }, 5000));
+        QVERIFY(WaitUntil([&] { return Models().size() == 2; }, 5000));
         QCOMPARE(FThread->DeviceType(), QStringLiteral("VZR40"));
         TCmdExecuteResult result;
         ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
@@ -379,7 +369,7 @@ private slots:
         TRS485CommThread second;
         second.SetComPort(1);
         second.Start();
-        QVERIFY(WaitFor([&] { return second.PortError() == TPortError::Busy; }, 5000));
+        QVERIFY(WaitUntil([&] { return second.PortError() == TPortError::Busy; }, 5000));
         QVERIFY(!second.Connected());
         QVERIFY(FThread->Connected());
     }

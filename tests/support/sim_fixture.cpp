@@ -1,19 +1,6 @@
 #include "support/sim_fixture.h"
 
-#include <QThread>
-
-#include "common/tick.h"
-
-bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs)
-{
-    const std::uint32_t start = GetTickCount32();
-    while (!Cond()) {
-        if (TickDiff(start) > std::uint32_t(TimeoutMs))
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
+#include "support/test_util.h"
 
 TSimFixture::TSimFixture(TSimOptions Options) : FOptions(std::move(Options))
 {

@@ -74,6 +74,3 @@ private:
     TPromptsScope FPromptsScope {FPrompts};
     QString FError;
 };
-
-// Waits, sleeping a little between tries, until Cond holds or TimeoutMs passed.
-bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs);

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "sim_workspace.h"
+#include "support/test_util.h"
 #include "workspace/trace_page.h"
 
 namespace {
