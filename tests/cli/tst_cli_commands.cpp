@@ -12,6 +12,7 @@
 #include "common/tick.h"
 #include "device/device_data.h"
 #include "sim/door_station_sim.h"
+#include "support/test_util.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -151,18 +152,6 @@ QStringList CardLines(const QList<TSimCard> &Cards)
     for (const TSimCard &c : Cards)
         lines << c.CardNo + QLatin1Char(' ') + c.UserCode;
     return lines;
-}
-
-QByteArray ReadAll(const QString &FileName)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &FileName, const QByteArray &Data)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(Data) == Data.size();
 }
 
 QList<quint8> Codes(const QList<TDoorStationSim::TReceived> &Frames)
@@ -529,13 +518,13 @@ private slots:
         QVERIFY2(run.Exit == 0, run.Err.constData());
         QVERIFY(FSim->State().Cards.isEmpty());
 
-        const QByteArray fileBefore = ReadAll(file);
+        const QByteArray fileBefore = ReadBytes(file);
         FSim->ClearReceived();
         run = Run({"cards", "restore", file});
         QVERIFY2(run.Exit == 0, run.Err.constData());
         QVERIFY2(run.Err.contains("Restore access data successed"), run.Err.constData());
         QCOMPARE(FSim->State().Cards, state.Cards);
-        QCOMPARE(ReadAll(file), fileBefore);
+        QCOMPARE(ReadBytes(file), fileBefore);
         const QList<quint8> codes = Codes(FSim->ReceivedFrames());
         QCOMPARE(codes.count(0xC2), 1);
         QCOMPARE(codes.count(0xC4), 3);
@@ -592,7 +581,7 @@ private slots:
         const TSimState state = Populated();
         QVERIFY(StartSim(state));
         if (!fileContent.isEmpty())
-            QVERIFY(WriteAll(File("in.file"), fileContent));
+            QVERIFY(WriteBytes(File("in.file"), fileContent));
         for (QString &arg : args) {
             arg.replace(QLatin1String("@missing"), File("missing.file"));
             arg.replace(QLatin1String("@in"), File("in.file"));
@@ -604,7 +593,7 @@ private slots:
         QCOMPARE(FSim->ReceivedFrames().size(), 0);
         QCOMPARE(FSim->State(), state);
         if (!fileContent.isEmpty())
-            QCOMPARE(ReadAll(File("in.file")), fileContent);
+            QCOMPARE(ReadBytes(File("in.file")), fileContent);
     }
 
     void cardEdits()
@@ -672,7 +661,7 @@ private slots:
         TSimState state;
         state.HaveAccess = false;
         QVERIFY(StartSim(state));
-        QVERIFY(WriteAll(File("cards.acd"), "<?xml version=\"1.0\"?><Root><AccessControl MCard_Add=\"00000000\" MCard_Del=\"00000000\"/></Root>"));
+        QVERIFY(WriteBytes(File("cards.acd"), "<?xml version=\"1.0\"?><Root><AccessControl MCard_Add=\"00000000\" MCard_Del=\"00000000\"/></Root>"));
         args.replaceInStrings(QStringLiteral("@file"), File("cards.acd"));
         const TRun run = Run(args);
         QCOMPARE(run.Exit, 1);
@@ -711,7 +700,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(run.Out), out);
         QCOMPARE(QFile::exists(File("result.txt")), !exported.isEmpty());
         if (!exported.isEmpty())
-            QCOMPARE(ReadAll(File("result.txt")), exported);
+            QCOMPARE(ReadBytes(File("result.txt")), exported);
     }
 
     // A trace without --seconds records until Ctrl-C, then stops the door
@@ -757,7 +746,7 @@ private slots:
         const TRun run = Finish(ctl, 60000);
         QVERIFY2(run.Exit == 0, (seen + run.Err).constData());
         QCOMPARE(run.Out, QByteArray());
-        const QByteArray text = ReadAll(File("trace.txt"));
+        const QByteArray text = ReadBytes(File("trace.txt"));
         QVERIFY2(text.startsWith("No.\tTime\tTransfer Statu\tSource Address\tDestination Address\tCommand Code\tCommand Data\r\n"),
                  text.constData());
         QCOMPARE(text.count("\r\n"), 3);
@@ -806,7 +795,7 @@ private slots:
         state.Cards = GeneratedCards(1000);
         const QString file = File(protect);
         if (args.first() == QLatin1String("upload") || args.at(1) == QLatin1String("backup")) {
-            QVERIFY(WriteAll(file, "the file as it was"));
+            QVERIFY(WriteBytes(file, "the file as it was"));
         } else {
             // A real file to work from, made while the door station is whole.
             QVERIFY(StartSim(state));
@@ -814,7 +803,7 @@ private slots:
                    args.first() == QLatin1String("download") ? "-o" : "backup", file});
             FSim.reset();
         }
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = ReadBytes(file);
         const QStringList filesBefore = QDir(FFiles->path()).entryList(QDir::Files);
 
         TSimOptions options;
@@ -841,7 +830,7 @@ private slots:
         QCOMPARE(run.Exit, 1);
         QVERIFY2(err.contains(message.toUtf8()), err.constData());
         QVERIFY2(!err.contains("success"), err.constData());
-        QCOMPARE(ReadAll(file), before);
+        QCOMPARE(ReadBytes(file), before);
         QCOMPARE(QDir(FFiles->path()).entryList(QDir::Files), filesBefore);
     }
 
@@ -881,7 +870,7 @@ private slots:
         QVERIFY(StartSim(Populated()));
         const QString file = File("dev.ddx");
         const QByteArray old(100, 'x');
-        QVERIFY(WriteAll(file, old));
+        QVERIFY(WriteBytes(file, old));
         QProcess ctl;
         ctl.setChildProcessModifier([] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -893,7 +882,7 @@ private slots:
         QCOMPARE(run.Exit, 1);
         QVERIFY2(run.Err.contains("Upload success!"), run.Err.constData());
         QVERIFY2(run.Err.contains("File too large"), run.Err.constData());
-        QCOMPARE(ReadAll(file), old);
+        QCOMPARE(ReadBytes(file), old);
         QCOMPARE(QDir(FFiles->path()).entryList(QDir::Files), QStringList {"dev.ddx"});
     }
 };

@@ -2,12 +2,13 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+
+#include "support/test_util.h"
 
 // How a test writes a file's text, as the Windows program or other tools would.
 enum class TFileForm {
@@ -38,20 +39,6 @@ inline QByteArray EncodeText(QString Text, TFileForm Form)
         break;
     }
     return Text.toUtf8();
-}
-
-inline QByteArray ReadBytes(const QString &Path)
-{
-    QFile f(Path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-inline bool WriteBytes(const QString &Path, const QByteArray &Bytes)
-{
-    QFile f(Path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
 }
 
 // The text of a file written in the Windows form.

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <functional>
 
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
 #include <QThread>
 
 #include "common/tick.h"
@@ -20,4 +24,33 @@ inline bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs, int Poll
         QThread::msleep(PollMs);
     }
     return true;
+}
+
+// The whole file; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteBytes(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+}
+
+// The lines of an exported file without their CR LF; empty when a line
+// ends otherwise or the last one has no end.
+inline QList<QByteArray> CrLfLines(const QByteArray &Bytes)
+{
+    if (!Bytes.endsWith("\r\n"))
+        return {};
+    QList<QByteArray> lines = Bytes.split('\n');
+    lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (!line.endsWith('\r'))
+            return {};
+        line.chop(1);
+    }
+    return lines;
 }

@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "sim_workspace.h"
+#include "support/test_util.h"
 #include "workspace/card_file_page.h"
 #include "workspace/card_ops.h"
 
@@ -28,12 +29,6 @@ TCardList Numbered(int Count, int From = 1)
     for (int i = 0; i < Count; ++i)
         out.push_back({QStringLiteral("%1").arg(From + i, 8, 10, QLatin1Char('0')), QStringLiteral("05"), QString()});
     return out;
-}
-
-QByteArray FileBytes(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -393,7 +388,7 @@ private slots:
         FPage->OpenAccessFile(path);
         FPage->AppendFromFile(WriteCardFile(QStringLiteral("big.acd"), Numbered(900, 100)));
         QVERIFY(TypeRow(QStringLiteral("00005000")));
-        const QByteArray old = FileBytes(path);
+        const QByteArray old = ReadBytes(path);
         const QStringList rows = Rows();
 
         std::signal(SIGXFSZ, SIG_IGN);
@@ -412,7 +407,7 @@ private slots:
         QVERIFY2(why.contains(QStringLiteral("limited.acd")), qPrintable(why));
         QVERIFY(FPage->AccessFileChange());
         QCOMPARE(Rows(), rows);
-        QCOMPARE(FileBytes(path), old);
+        QCOMPARE(ReadBytes(path), old);
         QCOMPARE(FPage->CurrAccessFile(), path);
     }
 

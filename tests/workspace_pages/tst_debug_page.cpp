@@ -6,32 +6,11 @@
 #include "l10n/language_str.h"
 #include "protocol/commands_roomtable.h"
 #include "sim_workspace.h"
+#include "support/test_util.h"
 #include "workspace/debug_page.h"
 #include "workspace/text_export.h"
 
 namespace {
-
-QByteArray FileBytes(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The lines of an exported file without their CR LF; empty when a line
-// ends otherwise or the last one has no end.
-QList<QByteArray> CrLfLines(const QByteArray &Bytes)
-{
-    if (!Bytes.endsWith("\r\n"))
-        return {};
-    QList<QByteArray> lines = Bytes.split('\n');
-    lines.removeLast();
-    for (QByteArray &line : lines) {
-        if (!line.endsWith('\r'))
-            return {};
-        line.chop(1);
-    }
-    return lines;
-}
 
 // The monitor address a 0x95 or 0x97 frame asked for (an offset byte).
 int AskedAddress(const TDoorStationSim::TReceived &Frame)
@@ -187,7 +166,7 @@ private slots:
 
         const QString path = FDir.filePath(QStringLiteral("silent.txt"));
         QVERIFY(FPage->ExportDebugTo(path));
-        QCOMPARE(CrLfLines(FileBytes(path)).value(1), QByteArray("01\t\t\t\t\tError"));
+        QCOMPARE(CrLfLines(ReadBytes(path)).value(1), QByteArray("01\t\t\t\t\tError"));
     }
 
     // The export's lines: the captions, then one line per row, TAB between
@@ -225,7 +204,7 @@ private slots:
         QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("TXT File|*.TXT"));
         QCOMPARE(W.Prompts.LastDialog.DefaultExt, QStringLiteral("*.TXT"));
 
-        const QList<QByteArray> lines = CrLfLines(FileBytes(path));
+        const QList<QByteArray> lines = CrLfLines(ReadBytes(path));
         QCOMPARE(lines.size(), 4);
         if (!diagnose) {
             QCOMPARE(lines[0], QByteArray("User Code\tRoom No.\tName Lable\tOnline"));

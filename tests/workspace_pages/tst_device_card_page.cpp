@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "sim_workspace.h"
+#include "support/test_util.h"
 #include "workspace/card_ops.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
@@ -17,12 +18,6 @@ TSimState StationWith(int CardCount, bool Access = true)
     s.HaveAccess = Access;
     s.Cards = GeneratedCards(CardCount);
     return s;
-}
-
-QByteArray FileBytes(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList CardNosOf(const QList<TSimCard> &Cards)
@@ -219,7 +214,7 @@ private slots:
         }
         if (kind == QLatin1String("missing"))
             path = FilePath(QStringLiteral("nothing-here.acd"));
-        const QByteArray before = FileBytes(path);
+        const QByteArray before = ReadBytes(path);
         W.View.OnShowCardView = [&](TCardViewLogic &) { return kind != QLatin1String("cancel"); };
         if (kind == QLatin1String("frame"))
             W.Link.FailAt = 4;
@@ -239,7 +234,7 @@ private slots:
         QCOMPARE(W.Codes(), codes);
         QCOMPARE(W.Sim->State().Cards.size(), cardsLeft);
         QVERIFY(W.Prompts.Infos().isEmpty());
-        QCOMPARE(FileBytes(path), before);
+        QCOMPARE(ReadBytes(path), before);
         if (kind == QLatin1String("frame"))
             QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_DownloadFail});
         if (kind == QLatin1String("broken"))

@@ -8,32 +8,6 @@
 #include "support/test_util.h"
 #include "workspace/trace_page.h"
 
-namespace {
-
-QByteArray FileBytes(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The lines of an exported file without their CR LF; empty when a line
-// ends otherwise or the last one has no end.
-QList<QByteArray> CrLfLines(const QByteArray &Bytes)
-{
-    if (!Bytes.endsWith("\r\n"))
-        return {};
-    QList<QByteArray> lines = Bytes.split('\n');
-    lines.removeLast();
-    for (QByteArray &line : lines) {
-        if (!line.endsWith('\r'))
-            return {};
-        line.chop(1);
-    }
-    return lines;
-}
-
-} // namespace
-
 class TestTracePage : public QObject {
     Q_OBJECT
 
@@ -163,7 +137,7 @@ private slots:
         QCOMPARE(W.Prompts.LastDialog.Title, QStringLiteral("Export Trace"));
         QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("TXT File|*.TXT"));
 
-        const QByteArray bytes = FileBytes(path);
+        const QByteArray bytes = ReadBytes(path);
         const QList<QByteArray> lines = CrLfLines(bytes);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QByteArray("No.\tTime\tTransfer Statu\tSource Address\tDestination Address\tCommand Code\tCommand Data"));
@@ -179,7 +153,7 @@ private slots:
         W.Prompts.AnswerSaveFile(std::nullopt);
         QVERIFY(Traced(1, 6));
         FPage->Btn_ExportTraceClick();
-        QCOMPARE(FileBytes(path), bytes);
+        QCOMPARE(ReadBytes(path), bytes);
     }
 
     // A caption from the language file heads its column.
