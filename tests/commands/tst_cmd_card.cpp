@@ -5,20 +5,9 @@
 
 #include "common/errors.h"
 #include "protocol/commands_card.h"
-
-using TCmdPtr = std::shared_ptr<TBaseDeviceCmd>;
-Q_DECLARE_METATYPE(TCmdPtr)
+#include "support/cmd_checks.h"
 
 namespace {
-
-template <class T>
-std::unique_ptr<T> Parsed(const QByteArray &Payload)
-{
-    auto reply = std::make_unique<T>();
-    reply->SetCmdData(Payload);
-    reply->DoParse();
-    return reply;
-}
 
 // Cards written as "cardno:userno", e.g. "1234:0".
 template <class T>
@@ -205,10 +194,7 @@ private slots:
     {
         QFETCH(TCmdPtr, cmd);
         QFETCH(QByteArray, payload);
-        cmd->DoPacking();
-        QCOMPARE(cmd->CmdData().toHex(' '), payload.toHex(' '));
-        cmd->DoPacking();
-        QCOMPARE(cmd->CmdData().toHex(' '), payload.toHex(' '));
+        CheckPacking(*cmd, payload);
     }
 
     void packingRefused_data()
@@ -369,14 +355,7 @@ private slots:
     {
         QFETCH(TCmdPtr, reply);
         QFETCH(QByteArray, payload);
-        for (qsizetype size = 0; size <= payload.size(); ++size) {
-            reply->SetCmdData(payload.left(size));
-            try {
-                reply->DoParse();
-            } catch (const EConvertError &) {
-                QVERIFY2(size < payload.size(), "the whole reply must parse");
-            }
-        }
+        CheckShortenedReplies(*reply, payload);
     }
 
     void statusReplies_data()

@@ -4,9 +4,7 @@
 
 #include "common/errors.h"
 #include "protocol/commands_roomtable.h"
-
-using TCmdPtr = std::shared_ptr<TBaseDeviceCmd>;
-Q_DECLARE_METATYPE(TCmdPtr)
+#include "support/cmd_checks.h"
 
 namespace {
 
@@ -17,15 +15,6 @@ QStringList Entries(const TDeviceCmd_83_R &Reply)
     for (int i = 0; i < Reply.ItemCount(); ++i)
         list << QString::fromLatin1(Reply.TableItem(i).UserCode() + ':' + Reply.TableItem(i).RoomAddr());
     return list;
-}
-
-template <class T>
-std::unique_ptr<T> Parsed(const QByteArray &Payload)
-{
-    auto reply = std::make_unique<T>();
-    reply->SetCmdData(Payload);
-    reply->DoParse();
-    return reply;
 }
 
 template <class T, class... Setters>
@@ -200,11 +189,7 @@ private slots:
     {
         QFETCH(TCmdPtr, cmd);
         QFETCH(QByteArray, payload);
-        cmd->DoPacking();
-        QCOMPARE(cmd->CmdData().toHex(' '), payload.toHex(' '));
-        // Packing starts from scratch each time.
-        cmd->DoPacking();
-        QCOMPARE(cmd->CmdData().toHex(' '), payload.toHex(' '));
+        CheckPacking(*cmd, payload);
     }
 
     void packing82RefusesLongUserCode()
@@ -298,14 +283,7 @@ private slots:
     {
         QFETCH(TCmdPtr, reply);
         QFETCH(QByteArray, payload);
-        for (qsizetype size = 0; size <= payload.size(); ++size) {
-            reply->SetCmdData(payload.left(size));
-            try {
-                reply->DoParse();
-            } catch (const EConvertError &) {
-                QVERIFY2(size < payload.size(), "the whole reply must parse");
-            }
-        }
+        CheckShortenedReplies(*reply, payload);
     }
 
     void tableItemOutOfRange()

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "protocol/commands_param.h"
 #include "protocol/frame_codec.h"
+#include "support/cmd_checks.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ QByteArray Hex(const char *Text)
 QByteArray Padded(const char *Text, int Size)
 {
     return QByteArray(Text).leftJustified(Size, ' ');
-}
-
-template <class T>
-std::unique_ptr<T> Parsed(const QByteArray &Payload)
-{
-    auto reply = std::make_unique<T>();
-    reply->SetCmdData(Payload);
-    reply->DoParse();
-    return reply;
 }
 
 // Version, the basic parameters 60/40/30/60 s, unlock 1, speak on, unlock
