@@ -10,7 +10,8 @@
 #include "l10n/language_file.h"
 #include "l10n/language_list.h"
 #include "l10n/language_str.h"
-#include "stderr_capture.h"
+#include "support/stderr_capture.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -40,14 +41,13 @@ class TestConfig : public QObject {
     Q_OBJECT
 
     QTemporaryDir *FDir = nullptr;
-    QHash<QByteArray, QByteArray> FSavedEnv;
+    TSavedEnv FSavedEnv;
 
     QString Folder() const { return FDir->path() + QLatin1Char('/'); }
 
     void WriteFile(const QString &Path, const QByteArray &Bytes)
     {
-        QFile File(Path);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size())
+        if (!WriteBytes(Path, Bytes))
             qFatal("cannot write %s", qPrintable(Path));
     }
 
@@ -71,8 +71,7 @@ class TestConfig : public QObject {
 private slots:
     void init()
     {
-        for (const char *Name : EnvVariables)
-            FSavedEnv.insert(Name, qgetenv(Name));
+        FSavedEnv.Save(EnvVariables);
         FDir = new QTemporaryDir;
         QVERIFY(FDir->isValid());
         SetAppPathForTesting(FDir->path());
@@ -85,12 +84,7 @@ private slots:
     }
     void cleanup()
     {
-        for (auto It = FSavedEnv.cbegin(); It != FSavedEnv.cend(); ++It) {
-            if (It.value().isEmpty())
-                qunsetenv(It.key().constData());
-            else
-                qputenv(It.key().constData(), It.value());
-        }
+        FSavedEnv.Restore();
         delete FDir;
         FDir = nullptr;
         LanguageStrings().Clear();

@@ -8,7 +8,8 @@
 #include "l10n/language_file.h"
 #include "l10n/language_list.h"
 #include "l10n/language_str.h"
-#include "stderr_capture.h"
+#include "support/stderr_capture.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -32,13 +33,12 @@ class TestL10n : public QObject {
     Q_OBJECT
 
     QTemporaryDir *FDir = nullptr;
-    QHash<QByteArray, QByteArray> FSavedEnv;
+    TSavedEnv FSavedEnv;
 
     QString WriteFile(const QString &Name, const QByteArray &Bytes)
     {
         const QString Path = FDir->filePath(Name);
-        QFile File(Path);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size())
+        if (!WriteBytes(Path, Bytes))
             qFatal("cannot write %s", qPrintable(Path));
         return Path;
     }
@@ -48,20 +48,14 @@ private slots:
     {
         FDir = new QTemporaryDir;
         QVERIFY(FDir->isValid());
-        for (const char *Name : LocaleVariables)
-            FSavedEnv.insert(Name, qgetenv(Name));
+        FSavedEnv.Save(LocaleVariables);
         LanguageStrings().Clear();
         RestoreBuiltInTexts();
         LanguageIndex = 0;
     }
     void cleanup()
     {
-        for (auto It = FSavedEnv.cbegin(); It != FSavedEnv.cend(); ++It) {
-            if (It.value().isEmpty())
-                qunsetenv(It.key().constData());
-            else
-                qputenv(It.key().constData(), It.value());
-        }
+        FSavedEnv.Restore();
         delete FDir;
         FDir = nullptr;
         LanguageStrings().Clear();

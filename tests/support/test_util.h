@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -54,3 +55,27 @@ inline QList<QByteArray> CrLfLines(const QByteArray &Bytes)
     }
     return lines;
 }
+
+// Environment variables as they were when saved, put back by Restore; one
+// that was empty or unset then comes back unset.
+class TSavedEnv {
+public:
+    template <class TNames>
+    void Save(const TNames &Names)
+    {
+        for (const char *name : Names)
+            FValues.insert(name, qgetenv(name));
+    }
+    void Restore() const
+    {
+        for (auto it = FValues.cbegin(); it != FValues.cend(); ++it) {
+            if (it.value().isEmpty())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    }
+
+private:
+    QHash<QByteArray, QByteArray> FValues;
+};
