@@ -12,6 +12,7 @@
 #include "common/tick.h"
 #include "device/device_data.h"
 #include "sim/door_station_sim.h"
+#include "support/ctl_process.h"
 #include "support/test_util.h"
 #include "workspace/workspace.h"
 
@@ -212,11 +213,7 @@ class TestCliCommands : public QObject {
 
     void StartCtl(QProcess &Process, const QStringList &Args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VZR40_PORT_DIR"), FPortDir.path());
-        Process.setProcessEnvironment(env);
-        Process.start(QStringLiteral(VZR40CTL_PATH), QStringList {QStringLiteral("--port"), QStringLiteral("1")} + Args);
-        QVERIFY(Process.waitForStarted(10000));
+        StartVzr40ctl(Process, FPortDir.path(), QStringList {QStringLiteral("--port"), QStringLiteral("1")} + Args);
     }
 
     TRun Finish(QProcess &Process, int TimeoutMs)
@@ -245,19 +242,10 @@ class TestCliCommands : public QObject {
     static bool WaitErrLine(QProcess &Process, const QString &Text, QByteArray &Seen, int TimeoutMs = 60000)
     {
         Process.setReadChannel(QProcess::StandardError);
-        const std::uint32_t start = GetTickCount32();
-        for (;;) {
-            while (Process.canReadLine()) {
-                const QByteArray line = Process.readLine();
-                Seen += line;
-                if (QString::fromUtf8(line).contains(Text))
-                    return true;
-            }
-            const std::uint32_t spent = TickDiff(start);
-            if (spent > std::uint32_t(TimeoutMs) || Process.state() == QProcess::NotRunning)
-                return false;
-            Process.waitForReadyRead(100);
-        }
+        return WaitForLine(Process, [&](const QByteArray &Line) {
+            Seen += Line;
+            return QString::fromUtf8(Line).contains(Text);
+        }, TimeoutMs);
     }
 
     // Runs Args to a successful end.

@@ -6,8 +6,8 @@
 
 #include "cli/cli.h"
 #include "cli/link_monitor.h"
-#include "common/tick.h"
 #include "sim/door_station_sim.h"
+#include "support/ctl_process.h"
 
 namespace {
 
@@ -32,19 +32,11 @@ const TLinkCase Foreign {true, {}, true, QStringLiteral("KZ-7")};
 // Reads the program's lines until one starts with Prefix.
 bool WaitLine(QProcess &Process, const QString &Prefix, QStringList &Seen, int TimeoutMs = 10000)
 {
-    const std::uint32_t start = GetTickCount32();
-    for (;;) {
-        while (Process.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(Process.readLine()).trimmed();
-            Seen << line;
-            if (line.startsWith(Prefix))
-                return true;
-        }
-        const std::uint32_t spent = TickDiff(start);
-        if (spent > std::uint32_t(TimeoutMs) || Process.state() == QProcess::NotRunning)
-            return false;
-        Process.waitForReadyRead(int(std::uint32_t(TimeoutMs) - spent));
-    }
+    return WaitForLine(Process, [&](const QByteArray &Bytes) {
+        const QString line = QString::fromLocal8Bit(Bytes).trimmed();
+        Seen << line;
+        return line.startsWith(Prefix);
+    }, TimeoutMs);
 }
 
 } // namespace
@@ -55,15 +47,6 @@ class TestVzr40ctl : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-
-    void StartCtl(QProcess &Process, const QStringList &Args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VZR40_PORT_DIR"), FDir.path());
-        Process.setProcessEnvironment(env);
-        Process.start(QStringLiteral(VZR40CTL_PATH), Args);
-        QVERIFY(Process.waitForStarted(10000));
-    }
 
     void StopCtl(QProcess &Process, int Signal)
     {
@@ -167,7 +150,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QProcess ctl;
-        StartCtl(ctl, args);
+        StartVzr40ctl(ctl, FDir.path(), args);
         QVERIFY(ctl.waitForFinished(10000));
         QCOMPARE(ctl.exitCode(), exitCode);
         const QByteArray text = exitCode == 0 ? ctl.readAllStandardOutput() : ctl.readAllStandardError();
@@ -186,7 +169,7 @@ private slots:
         QVERIFY2(sim.Start(&error), qPrintable(error));
 
         QProcess ctl;
-        StartCtl(ctl, {QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("monitor")});
+        StartVzr40ctl(ctl, FDir.path(), {QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("monitor")});
         QStringList seen;
         QVERIFY2(WaitLine(ctl, QStringLiteral("port COM1 open"), seen), qPrintable(seen.join('\n')));
         QVERIFY2(WaitLine(ctl, QStringLiteral("device linked: VZR40"), seen), qPrintable(seen.join('\n')));
@@ -207,7 +190,7 @@ private slots:
         const QString link = FDir.filePath(QStringLiteral("COM9"));
         QVERIFY(QFile::link(FDir.filePath(QStringLiteral("gone")), link));
         QProcess ctl;
-        StartCtl(ctl, {QStringLiteral("--port=9"), QStringLiteral("monitor")});
+        StartVzr40ctl(ctl, FDir.path(), {QStringLiteral("--port=9"), QStringLiteral("monitor")});
         QStringList seen;
         QVERIFY2(WaitLine(ctl, QStringLiteral("port COM9 closed: "), seen), qPrintable(seen.join('\n')));
         QCOMPARE(seen.last(), QStringLiteral("port COM9 closed: %1: no such port").arg(link));
