@@ -11,11 +11,11 @@
 #include "common/utility.h"
 #include "l10n/language_str.h"
 #include "support/intercept_link.h"
+#include "support/prompt_events.h"
 #include "support/sim_fixture.h"
+#include "support/workspace_setup.h"
 #include "workspace/room_table.h"
 #include "workspace/workspace.h"
-
-#include "fake_view.h"
 
 namespace {
 
@@ -60,38 +60,6 @@ TSimState Baseline()
 
 const TCodes FullUpload = {0x31, 0x39, 0xC0, 0x36, 0x36, 0x34, 0x36, 0x36, 0x36, 0x84, 0x83, 0x83};
 
-QString RowValue(TMySimpleADODataset &Table, int Addr, const char *Field)
-{
-    const TField &f = Table.FieldByName(QString::fromLatin1(Field));
-    return f.TextOf(Table.ViewValue(Addr - 1, f.Index()));
-}
-
-void SetRowValue(TMySimpleADODataset &Table, int Addr, const char *Field, const QString &Value)
-{
-    Table.MoveTo(Addr - 1);
-    Table.Edit();
-    Table.FieldByName(QString::fromLatin1(Field)).SetAsString(Value);
-    Table.Post();
-}
-
-QList<int> ProgressPositions(const TScriptedPrompts &P)
-{
-    QList<int> out;
-    for (const auto &e : P.Events())
-        if (e.Kind == TScriptedPrompts::TKind::Progress)
-            out << e.Value;
-    return out;
-}
-
-QStringList StatusTexts(const TScriptedPrompts &P)
-{
-    QStringList out;
-    for (const auto &e : P.Events())
-        if (e.Kind == TScriptedPrompts::TKind::Status)
-            out << e.Text;
-    return out;
-}
-
 TCodes CodesOf(const std::vector<quint8> &Codes)
 {
     return TCodes(Codes.begin(), Codes.end());
@@ -112,19 +80,6 @@ class TestWorkspaceDevice : public QObject {
 
     TCodes Received() const { return FSim->ReceivedCodes(FMark); }
     QList<TDoorStationSim::TReceived> Frames() const { return FSim->ReceivedSince(FMark); }
-
-    // A document that held something at address 7 before the operation.
-    void MakeStaleLists()
-    {
-        TNameList names;
-        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Stale"), 7, QStringLiteral("7S")));
-        FWs->Device().SetNameList(names);
-        TCallTableList calls;
-        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("707"), QByteArray("07")));
-        FWs->Device().SetCallTableList(calls);
-        FWs->ShowNameList();
-        FWs->ShowCallTable();
-    }
 
     // Whatever happened, the operation leaves no busy cursor, no progress
     // bar and no status text behind.
@@ -161,10 +116,7 @@ private slots:
         FLink = std::make_unique<TInterceptLink>(FSim->Link());
         FPrompts = std::make_unique<TScriptedPrompts>();
         FScope = std::make_unique<TPromptsScope>(*FPrompts);
-        FView = TFakeView();
-        FWs = std::make_unique<TDeviceWorkspace>(*FLink, &FView);
-        FView.Bind(FWs->Device());
-        FView.OnMarkChanged = [this] { FWs->MarkChanged(); };
+        CreateWorkspace(FWs, *FLink, FView);
         FWs->NewDevice();
         FMark = FSim->Mark();
     }
@@ -181,7 +133,7 @@ private slots:
 
     void upload()
     {
-        MakeStaleLists();
+        MakeStaleLists(*FWs);
         QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
         QCOMPARE(Received(), FullUpload);
         QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("info: Upload success!")});
@@ -275,7 +227,7 @@ private slots:
         for (QByteArray &n : s.Names)
             n.clear();
         FSim->Sim().SetState(s);
-        MakeStaleLists();
+        MakeStaleLists(*FWs);
         QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
         QCOMPARE(Received(), (TCodes {0x31, 0x39, 0xC0, 0x36, 0x36, 0x34, 0x84, 0x83, 0x83}));
         QVERIFY(FWs->Device().NameList().empty());
@@ -340,7 +292,7 @@ private slots:
         QFETCH(bool, wrongReply);
         QFETCH(QString, message);
         QFETCH(int, sent);
-        MakeStaleLists();
+        MakeStaleLists(*FWs);
         FWs->Device().SetSerial(QStringLiteral("old"));
         FWs->Device().SetToneSelect(2);
         if (wrongReply)

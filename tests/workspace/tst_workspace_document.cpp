@@ -8,9 +8,8 @@
 #include "common/utility.h"
 #include "l10n/language_str.h"
 #include "protocol/device_cmd.h"
+#include "support/workspace_setup.h"
 #include "workspace/workspace.h"
-
-#include "fake_view.h"
 
 namespace {
 
@@ -32,20 +31,6 @@ public:
 
     QList<quint8> Executed;
 };
-
-QString RowValue(TMySimpleADODataset &Table, int Addr, const char *Field)
-{
-    const TField &f = Table.FieldByName(QString::fromLatin1(Field));
-    return f.TextOf(Table.ViewValue(Addr - 1, f.Index()));
-}
-
-void SetRowValue(TMySimpleADODataset &Table, int Addr, const char *Field, const QString &Value)
-{
-    Table.MoveTo(Addr - 1);
-    Table.Edit();
-    Table.FieldByName(QString::fromLatin1(Field)).SetAsString(Value);
-    Table.Post();
-}
 
 void WriteFile(const QString &Path, const QByteArray &Bytes)
 {
@@ -82,23 +67,13 @@ class TestWorkspaceDocument : public QObject {
 
     void Create()
     {
-        FView = TFakeView();
-        FWs = std::make_unique<TDeviceWorkspace>(FLink, &FView);
-        FView.Bind(FWs->Device());
-        FView.OnMarkChanged = [this] { FWs->MarkChanged(); };
+        CreateWorkspace(FWs, FLink, FView);
     }
 
     // A document that holds something at address 7 and has changes.
     void MakeStaleDocument()
     {
-        TNameList names;
-        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Stale"), 7, QStringLiteral("7S")));
-        FWs->Device().SetNameList(names);
-        TCallTableList calls;
-        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("707"), QByteArray("07")));
-        FWs->Device().SetCallTableList(calls);
-        FWs->ShowNameList();
-        FWs->ShowCallTable();
+        MakeStaleLists(*FWs);
         FWs->MarkChanged();
     }
 

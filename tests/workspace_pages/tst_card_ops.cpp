@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "sim_workspace.h"
+#include "support/prompt_events.h"
 #include "workspace/card_ops.h"
 
 namespace {
@@ -20,15 +21,6 @@ TSimState StationWith(int CardCount, bool Access = true)
 int FrameCardCount(const TDoorStationSim::TReceived &Frame)
 {
     return quint8(Frame.Data.at(1)) - 0x30;
-}
-
-QList<int> ProgressPositions(const TScriptedPrompts &Prompts)
-{
-    QList<int> out;
-    for (const auto &e : Prompts.Events())
-        if (e.Kind == TScriptedPrompts::TKind::Progress)
-            out << e.Value;
-    return out;
 }
 
 } // namespace
