@@ -8,19 +8,12 @@
 
 #include "common/errors.h"
 #include "l10n/language_str.h"
-#include "sim_workspace.h"
+#include "support/sim_workspace.h"
 #include "support/test_util.h"
 #include "workspace/card_file_page.h"
 #include "workspace/card_ops.h"
 
 namespace {
-
-TSimState StationWith(int CardCount)
-{
-    TSimState s;
-    s.Cards = GeneratedCards(CardCount);
-    return s;
-}
 
 // Cards numbered From, From + 1, ... with user code "05".
 TCardList Numbered(int Count, int From = 1)
@@ -43,12 +36,7 @@ class TestCardFilePage : public QObject {
 
     QString FilePath(const QString &Name) const { return FDir.filePath(Name); }
 
-    QString WriteCardFile(const QString &Name, const TCardList &Cards)
-    {
-        const QString path = FilePath(Name);
-        TDevice_VZR40::SaveCardList(Cards, QStringLiteral("00000011"), QStringLiteral("00000022"), path);
-        return path;
-    }
+    QString WriteCardFile(const QString &Name, const TCardList &Cards) { return SaveCardFile(FilePath(Name), Cards); }
 
     TMySimpleADODataset &Table() { return FPage->Query_Access; }
 

@@ -3,19 +3,11 @@
 
 #include "common/errors.h"
 #include "l10n/language_str.h"
-#include "sim_workspace.h"
 #include "support/prompt_events.h"
+#include "support/sim_workspace.h"
 #include "workspace/card_ops.h"
 
 namespace {
-
-TSimState StationWith(int CardCount, bool Access = true)
-{
-    TSimState s;
-    s.HaveAccess = Access;
-    s.Cards = GeneratedCards(CardCount);
-    return s;
-}
 
 // Number of cards a 0xC4 frame carries (byte 1, an offset byte).
 int FrameCardCount(const TDoorStationSim::TReceived &Frame)

@@ -5,7 +5,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_roomtable.h"
-#include "sim_workspace.h"
+#include "support/sim_workspace.h"
 #include "support/test_util.h"
 #include "workspace/debug_page.h"
 #include "workspace/text_export.h"
@@ -27,14 +27,7 @@ class TestDebugPage : public QObject {
     QTemporaryDir FDir;
     std::unique_ptr<TDebugPage> FPage;
 
-    QStringList Column(const char *Field)
-    {
-        QStringList out;
-        const TField &f = FPage->Query_Debug.FieldByName(QLatin1String(Field));
-        for (int row = 0; row < FPage->Query_Debug.RecordCount(); ++row)
-            out << f.TextOf(FPage->Query_Debug.ViewValue(row, f.Index()));
-        return out;
-    }
+    QStringList Column(const char *Field) { return ColumnTexts(FPage->Query_Debug, Field); }
 
     TSimState StationWithOnline(const QList<int> &Online)
     {

@@ -4,21 +4,13 @@
 
 #include "common/errors.h"
 #include "l10n/language_str.h"
-#include "sim_workspace.h"
+#include "support/sim_workspace.h"
 #include "support/test_util.h"
 #include "workspace/card_ops.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
 
 namespace {
-
-TSimState StationWith(int CardCount, bool Access = true)
-{
-    TSimState s;
-    s.HaveAccess = Access;
-    s.Cards = GeneratedCards(CardCount);
-    return s;
-}
 
 QStringList CardNosOf(const QList<TSimCard> &Cards)
 {
@@ -40,12 +32,7 @@ class TestDeviceCardPage : public QObject {
 
     QString FilePath(const QString &Name) const { return FDir.filePath(Name); }
 
-    QString WriteCardFile(const QString &Name, const TCardList &Cards)
-    {
-        const QString path = FilePath(Name);
-        TDevice_VZR40::SaveCardList(Cards, QStringLiteral("00000011"), QStringLiteral("00000022"), path);
-        return path;
-    }
+    QString WriteCardFile(const QString &Name, const TCardList &Cards) { return SaveCardFile(FilePath(Name), Cards); }
 
     // Runs a button and returns whether it ended by an abort.
     template <class F>

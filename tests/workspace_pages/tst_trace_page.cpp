@@ -4,7 +4,7 @@
 
 #include "common/errors.h"
 #include "l10n/language_str.h"
-#include "sim_workspace.h"
+#include "support/sim_workspace.h"
 #include "support/test_util.h"
 #include "workspace/trace_page.h"
 
@@ -15,14 +15,7 @@ class TestTracePage : public QObject {
     QTemporaryDir FDir;
     std::unique_ptr<TTracePage> FPage;
 
-    QStringList Column(const char *Field)
-    {
-        QStringList out;
-        const TField &f = FPage->Query_Trace.FieldByName(QLatin1String(Field));
-        for (int row = 0; row < FPage->Query_Trace.RecordCount(); ++row)
-            out << f.TextOf(FPage->Query_Trace.ViewValue(row, f.Index()));
-        return out;
-    }
+    QStringList Column(const char *Field) { return ColumnTexts(FPage->Query_Trace, Field); }
 
     // Sends Count trace records and ticks until the table holds Rows rows.
     bool Traced(int Count, int Rows)

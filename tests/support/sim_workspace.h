@@ -3,13 +3,15 @@
 // The pages' context against the in-process door-station simulator of the
 // shared test support: a link that can fail a chosen command or pretend the
 // device is gone, a view that records what the pages tell the windows, and
-// the fixture's scripted prompts port.
+// the fixture's scripted prompts port; and the door stations, card files and
+// report columns the page tests share.
 
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+#include "common/my_simple_dataset.h"
 #include "common/scripted_prompts.h"
 #include "device/device_data.h"
 #include "support/sim_fixture.h"
@@ -198,5 +200,33 @@ inline QList<TSimCard> SimCardsOf(const TCardList &Cards)
     QList<TSimCard> out;
     for (const TCardItem &c : Cards)
         out << TSimCard {c.FCardNo, c.FUserCode};
+    return out;
+}
+
+// Door stations with access control (unless Access is false) and CardCount
+// generated cards.
+inline TSimState StationWith(int CardCount, bool Access = true)
+{
+    TSimState s;
+    s.HaveAccess = Access;
+    s.Cards = GeneratedCards(CardCount);
+    return s;
+}
+
+// An access-card file at Path with Cards and the master cards 00000011 and
+// 00000022; returns Path.
+inline QString SaveCardFile(const QString &Path, const TCardList &Cards)
+{
+    TDevice_VZR40::SaveCardList(Cards, QStringLiteral("00000011"), QStringLiteral("00000022"), Path);
+    return Path;
+}
+
+// The texts of Field in every record of a report table.
+inline QStringList ColumnTexts(const TMySimpleADODataset &Table, const char *Field)
+{
+    QStringList out;
+    const TField &f = Table.FieldByName(QLatin1String(Field));
+    for (int row = 0; row < Table.RecordCount(); ++row)
+        out << f.TextOf(Table.ViewValue(row, f.Index()));
     return out;
 }
