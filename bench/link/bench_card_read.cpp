@@ -12,6 +12,7 @@
 #include "protocol/comm_thread.h"
 #include "protocol/commands_card.h"
 #include "sim/door_station_sim.h"
+#include "support/link_thread.h"
 #include "support/test_util.h"
 
 int main(int argc, char *argv[])
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     TRS485CommThread thread;
     thread.SetComPort(1);
     thread.Start();
-    if (!WaitUntil([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); }, 10000, 10)) {
+    if (!WaitUntil([&] { return DeviceKnown(thread); }, 10000, 10)) {
         std::fprintf(stderr, "the simulator was not found\n");
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "bench_util.h"
 #include "protocol/comm_thread.h"
 #include "sim/door_station_sim.h"
+#include "support/link_thread.h"
 #include "support/test_util.h"
 
 namespace {
@@ -71,7 +72,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         worst = std::max(worst, MeasureThread("linked, silent device:", [](TRS485CommThread &t) {
-            return t.DeviceLinked() && !t.DeviceType().isEmpty();
+            return DeviceKnown(t);
         }, 1));
     }
     {

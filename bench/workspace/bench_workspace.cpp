@@ -22,6 +22,7 @@
 #include "device/device_data.h"
 #include "protocol/comm_thread.h"
 #include "sim/door_station_sim.h"
+#include "support/link_thread.h"
 #include "support/test_util.h"
 #include "workspace/workspace.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char *argv[])
     TRS485CommThread thread;
     thread.SetComPort(1);
     thread.Start();
-    if (!WaitUntil([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); }, 10000, 10)) {
+    if (!WaitUntil([&] { return DeviceKnown(thread); }, 10000, 10)) {
         std::fprintf(stderr, "the simulator was not found\n");
         return 1;
     }

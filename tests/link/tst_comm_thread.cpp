@@ -3,7 +3,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 #include "common/tick.h"
@@ -11,6 +10,7 @@
 #include "protocol/comm_thread.h"
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
+#include "support/link_thread.h"
 #include "support/test_util.h"
 
 namespace {
@@ -55,20 +55,12 @@ class TestCommThread : public QObject {
     QTemporaryDir FDir;
     std::unique_ptr<TFakeStation> FStation;
     std::unique_ptr<TRS485CommThread> FThread;
-    std::mutex FModelsLock;
-    QStringList FModels;
+    TModelLog FModels;
 
     void StartLinked()
     {
-        FThread = std::make_unique<TRS485CommThread>();
-        FThread->SetComPort(1);
-        FThread->SetBaud(9615);
-        FThread->SetOnNewDevice([this](std::unique_ptr<TDeviceCmd_37_R> Reply) {
-            std::lock_guard lock(FModelsLock);
-            FModels << Reply->Modal();
-        });
-        FThread->Start();
-        QVERIFY(WaitUntil([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
+        FModels.StartThread(FThread, 1);
+        QVERIFY(WaitUntil([&] { return DeviceKnown(*FThread); }, 10000));
         FStation->ClearEvents();
         TakeLogLines();
     }
@@ -84,10 +76,7 @@ private slots:
     {
         FStation = std::make_unique<TFakeStation>(FDir.path() + QStringLiteral("/COM1"));
         QVERIFY(FStation->Plug());
-        {
-            std::lock_guard lock(FModelsLock);
-            FModels.clear();
-        }
+        FModels.Clear();
         StartLinked();
         ClearTraceRecords();
     }

@@ -2,14 +2,13 @@
 // pseudo-terminal, against the door-station simulator.
 #include <QtTest>
 
-#include <mutex>
-
 #include "common/tick.h"
 #include "protocol/comm_thread.h"
 #include "protocol/commands_card.h"
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
 #include "sim/door_station_sim.h"
+#include "support/link_thread.h"
 #include "support/test_util.h"
 
 namespace {
@@ -58,8 +57,7 @@ class TestLinkSim : public QObject {
     QTemporaryDir FDir;
     std::unique_ptr<TDoorStationSim> FSim;
     std::unique_ptr<TRS485CommThread> FThread;
-    std::mutex FModelsLock;
-    QStringList FModels;
+    TModelLog FModels;
 
     TSimOptions Options() const
     {
@@ -79,29 +77,15 @@ class TestLinkSim : public QObject {
         return ok;
     }
 
-    void StartThread(int Port = 1)
-    {
-        FThread = std::make_unique<TRS485CommThread>();
-        FThread->SetComPort(Port);
-        FThread->SetBaud(9615);
-        FThread->SetOnNewDevice([this](std::unique_ptr<TDeviceCmd_37_R> Reply) {
-            std::lock_guard lock(FModelsLock);
-            FModels << Reply->Modal();
-        });
-        FThread->Start();
-    }
+    void StartThread(int Port = 1) { FModels.StartThread(FThread, Port); }
 
-    QStringList Models()
-    {
-        std::lock_guard lock(FModelsLock);
-        return FModels;
-    }
+    QStringList Models() const { return FModels.Models(); }
 
     void StartLinked(const TSimOptions &Options)
     {
         QVERIFY(StartSim(Options));
         StartThread();
-        QVERIFY(WaitUntil([&] { return FThread->DeviceLinked() && !FThread->DeviceType().isEmpty(); }, 10000));
+        QVERIFY(WaitUntil([&] { return DeviceKnown(*FThread); }, 10000));
         FSim->ClearReceived();
         TakeLogLines();
     }
@@ -115,8 +99,7 @@ private slots:
 
     void init()
     {
-        std::lock_guard lock(FModelsLock);
-        FModels.clear();
+        FModels.Clear();
         TakeLogLines();
         ClearTraceRecords();
     }
