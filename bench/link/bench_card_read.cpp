@@ -12,8 +12,6 @@
 #include "protocol/comm_thread.h"
 #include "protocol/commands_card.h"
 #include "sim/door_station_sim.h"
-#include "support/link_thread.h"
-#include "support/test_util.h"
 
 int main(int argc, char *argv[])
 {
@@ -26,18 +24,11 @@ int main(int argc, char *argv[])
     options.Pace = true;
     options.Cards = 1000;
     TDoorStationSim sim(options);
-    QString error;
-    if (!sim.Start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    if (!StartSim(sim))
         return 1;
-    }
     TRS485CommThread thread;
-    thread.SetComPort(1);
-    thread.Start();
-    if (!WaitUntil([&] { return DeviceKnown(thread); }, 10000, 10)) {
-        std::fprintf(stderr, "the simulator was not found\n");
+    if (!StartLinkedThread(thread))
         return 1;
-    }
 
     constexpr int Frames = 67;
     int failed = 0;

@@ -66,11 +66,8 @@ int main(int argc, char *argv[])
         options.PortDir = dir.path();
         options.Pace = true;
         TDoorStationSim sim(options);
-        QString error;
-        if (!sim.Start(&error)) {
-            std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        if (!StartSim(sim))
             return 1;
-        }
         worst = std::max(worst, MeasureThread("linked, silent device:", [](TRS485CommThread &t) {
             return DeviceKnown(t);
         }, 1));
@@ -81,11 +78,8 @@ int main(int argc, char *argv[])
         options.Pace = true;
         options.Faults.Absent = true;
         TDoorStationSim sim(options);
-        QString error;
-        if (!sim.Start(&error)) {
-            std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        if (!StartSim(sim))
             return 1;
-        }
         worst = std::max(worst, MeasureThread("port open, no device:", [](TRS485CommThread &t) {
             return t.Connected();
         }, 1));

@@ -1,9 +1,16 @@
 #include "bench_util.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 
 #include <unistd.h>
+
+#include "protocol/comm_thread.h"
+#include "sim/door_station_sim.h"
+#include "support/link_thread.h"
+#include "support/test_util.h"
 
 std::int64_t ThreadCpuNs(int Tid)
 {
@@ -33,4 +40,23 @@ QList<int> ProcessThreads()
     for (const QString &name : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         tids << name.toInt();
     return tids;
+}
+
+bool StartSim(TDoorStationSim &Sim)
+{
+    QString error;
+    if (Sim.Start(&error))
+        return true;
+    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    return false;
+}
+
+bool StartLinkedThread(TRS485CommThread &Thread)
+{
+    Thread.SetComPort(1);
+    Thread.Start();
+    if (WaitUntil([&] { return DeviceKnown(Thread); }, 10000, 10))
+        return true;
+    std::fprintf(stderr, "the simulator was not found\n");
+    return false;
 }

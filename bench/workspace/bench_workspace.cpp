@@ -20,10 +20,9 @@
 
 #include "common/prompts.h"
 #include "device/device_data.h"
+#include "link/bench_util.h"
 #include "protocol/comm_thread.h"
 #include "sim/door_station_sim.h"
-#include "support/link_thread.h"
-#include "support/test_util.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -112,18 +111,11 @@ int main(int argc, char *argv[])
     options.Pace = true;
     TDoorStationSim sim(options);
     sim.SetState(state);
-    QString error;
-    if (!sim.Start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    if (!StartSim(sim))
         return 1;
-    }
     TRS485CommThread thread;
-    thread.SetComPort(1);
-    thread.Start();
-    if (!WaitUntil([&] { return DeviceKnown(thread); }, 10000, 10)) {
-        std::fprintf(stderr, "the simulator was not found\n");
+    if (!StartLinkedThread(thread))
         return 1;
-    }
     TCommThreadLink link(&thread);
     TDeviceWorkspace workspace(link);
     const QString backupFile = dir.filePath(QStringLiteral("cards.acd"));
