@@ -39,7 +39,7 @@ QString TLanguageStrings::Value(QStringView Name) const
     return It == FFirst.cend() ? QString() : FLines[*It].second;
 }
 
-TLanguageStrings TLanguageStrings::FromBytes(const QByteArray &Bytes)
+QStringList DecodeTextLines(const QByteArray &Bytes, QStringConverter::Flags DecoderFlags)
 {
     QStringConverter::Encoding Encoding = QStringConverter::Utf8;
     qsizetype Skip = 0;
@@ -52,27 +52,24 @@ TLanguageStrings TLanguageStrings::FromBytes(const QByteArray &Bytes)
         Encoding = QStringConverter::Utf16BE;
         Skip = 2;
     }
-    QStringDecoder Decoder(Encoding, QStringConverter::Flag::ConvertInitialBom);
-    const QString Text = Decoder(QByteArrayView(Bytes).sliced(Skip));
+    QStringDecoder Decoder(Encoding, DecoderFlags);
+    QString Text = Decoder(QByteArrayView(Bytes).sliced(Skip));
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList Lines = Text.split(QLatin1Char('\n'));
+    if (!Lines.isEmpty() && Lines.last().isEmpty())
+        Lines.removeLast();
+    return Lines;
+}
 
+TLanguageStrings TLanguageStrings::FromBytes(const QByteArray &Bytes)
+{
     TLanguageStrings Result;
-    auto AddLine = [&Result](QStringView Line) {
+    for (const QString &Line : DecodeTextLines(Bytes, QStringConverter::Flag::ConvertInitialBom)) {
         const qsizetype Eq = Line.indexOf(QLatin1Char('='));
         if (Eq >= 0)
-            Result.Add(Line.left(Eq).toString(), Line.mid(Eq + 1).toString());
-    };
-    qsizetype Start = 0;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar C = Text[i];
-        if (C != QLatin1Char('\r') && C != QLatin1Char('\n'))
-            continue;
-        AddLine(QStringView(Text).sliced(Start, i - Start));
-        if (C == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        Start = i + 1;
+            Result.Add(Line.left(Eq), Line.mid(Eq + 1));
     }
-    if (Start < Text.size())
-        AddLine(QStringView(Text).sliced(Start));
     return Result;
 }
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
+#include <QStringList>
 #include <QStringView>
 
 // The name=value lines of a language file, in file order. Names are compared
@@ -49,6 +51,14 @@ QString FindFileNoCase(const QString &Path);
 // True when FindFileNoCase finds a regular file (or a link to one) for Path:
 // the test for offering or choosing a language.
 bool LanguageFileExists(const QString &Path);
+
+// The lines of a text file: the byte-order mark chooses UTF-8, UTF-16LE or
+// UTF-16BE (no mark: UTF-8) and is skipped; lines end with CR LF, LF or CR,
+// and an end after the last line starts no further line. DecoderFlags decide
+// the rest: with ConvertInitialBom a second mark stays as U+FEFF and bytes
+// cut off at the end are dropped; with Stateless a second mark is dropped
+// and cut-off bytes become U+FFFD.
+QStringList DecodeTextLines(const QByteArray &Bytes, QStringConverter::Flags DecoderFlags);
 
 // Whole content of a regular file. Never blocks on a FIFO or device, and
 // refuses anything that is not a regular file; Error tells why.

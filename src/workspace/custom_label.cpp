@@ -1,9 +1,9 @@
 #include "workspace/custom_label.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include "common/utility.h"
+#include "l10n/language_file.h"
 
 QString CusLabelFileName()
 {
@@ -12,25 +12,7 @@ QString CusLabelFileName()
 
 QStringList CusLabelLines(const QByteArray &Bytes)
 {
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qsizetype mark = 0;
-    if (Bytes.startsWith("\xEF\xBB\xBF")) {
-        mark = 3;
-    } else if (Bytes.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        mark = 2;
-    } else if (Bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        mark = 2;
-    }
-    QStringDecoder decode(encoding, QStringConverter::Flag::Stateless);
-    QString text = decode(QByteArrayView(Bytes).sliced(mark));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return DecodeTextLines(Bytes, QStringConverter::Flag::Stateless);
 }
 
 std::optional<QStringList> LoadCusLabelList(const QString &FileName)
