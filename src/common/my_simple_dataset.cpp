@@ -368,10 +368,16 @@ bool TMySimpleADODataset::Matches(const TField &Field, const QVariant &Target, c
     return stored == Target;
 }
 
-int TMySimpleADODataset::FindPosted(const TField &Field, const QVariant &Target) const
+int TMySimpleADODataset::FindPosted(const TField &Field, const QVariant &Value) const
 {
+    QVariant target;
+    try {
+        target = Field.Converted(Value);
+    } catch (const EDatasetError &) {
+        return -1;  // a value the column cannot hold is in no record
+    }
     for (int i = 0; i < RecordCount(); ++i) {
-        if (Matches(Field, Target, FRecords[size_t(i)]))
+        if (Matches(Field, target, FRecords[size_t(i)]))
             return i;
     }
     return -1;
@@ -381,13 +387,7 @@ bool TMySimpleADODataset::Locate(const QString &FieldName, const QVariant &Value
 {
     const TField &field = FieldByName(FieldName);
     CheckBrowseMode();
-    QVariant target;
-    try {
-        target = field.Converted(Value);
-    } catch (const EDatasetError &) {
-        return false;  // a value the column cannot hold is in no record
-    }
-    const int row = FindPosted(field, target);
+    const int row = FindPosted(field, Value);
     if (row < 0)
         return false;
     FCursor = row;
@@ -399,13 +399,7 @@ bool TMySimpleADODataset::UnderFindRecord(const QString &FieldName, const QStrin
                                           const QString &KeyField, const QString &KeyValue) const
 {
     const TField &field = FieldByName(FieldName);
-    QVariant target;
-    try {
-        target = field.Converted(Value);
-    } catch (const EDatasetError &) {
-        return false;
-    }
-    const int row = FindPosted(field, target);
+    const int row = FindPosted(field, Value);
     if (row < 0)
         return false;
     if (KeyField.isEmpty())
@@ -421,13 +415,7 @@ bool TMySimpleADODataset::UnderFindRecord2(const QString &FieldName, const QStri
         return UnderFindRecord(FieldName, Value, KeyField, QString());
     const TField &field = FieldByName(FieldName);
     const TField &key = FieldByName(KeyField);
-    QVariant target;
-    try {
-        target = field.Converted(Value);
-    } catch (const EDatasetError &) {
-        return false;
-    }
-    const int row = FindPosted(field, target);
+    const int row = FindPosted(field, Value);
     if (row < 0)
         return false;
     // Null reads as 0, like every number.

@@ -147,7 +147,9 @@ private:
     TField &DeclareField(std::unique_ptr<TField> Field);
     void DropInsert();
     bool Matches(const TField &Field, const QVariant &Target, const TRecord &Record) const;
-    int FindPosted(const TField &Field, const QVariant &Target) const;
+    // The first posted record whose Field holds Value; -1 when there is none
+    // or Field cannot hold Value.
+    int FindPosted(const TField &Field, const QVariant &Value) const;
     [[noreturn]] void Fail(const QString &Message) const;
 
     template <typename F> void Notify(F &&Call);
