@@ -91,6 +91,21 @@ void TCardScanDialogLogic::ScanTick(const std::function<void(const QString &)> &
     Place(cardNo);
 }
 
+bool TCardScanDialogLogic::RunWithScanOff(const std::function<void()> &Work)
+{
+    ScanTimer(false);
+    try {
+        Work();
+    } catch (const ESilentAbort &) {
+        ScanTimer(true);
+        return false;
+    } catch (...) {
+        ScanTimer(true);
+        throw;
+    }
+    return true;
+}
+
 TCardInputLogic::TCardInputLogic(TWorkspaceContext &Context, TCardOperations &Cards)
     : TCardScanDialogLogic(Context, Cards)
 {
@@ -128,18 +143,13 @@ void TCardInputLogic::ScanTimerTimer()
 
 bool TCardInputLogic::Btn_OKClick(const QString &CardNoText, const QString &UserCodeText)
 {
-    ScanTimer(false);
-    try {
+    const bool added = RunWithScanOff([&] {
         const QString cardNo = CardNoText.trimmed();
         ValidateCardNo(cardNo);
         AddDeviceCard(cardNo, UserCodeText);
-    } catch (const ESilentAbort &) {
-        ScanTimer(true);
+    });
+    if (!added)
         return false;
-    } catch (...) {
-        ScanTimer(true);
-        throw;
-    }
     UserCode = UserCodeText;
     ShowInfo(Txt::APP_CardAddToDevice);
     return true;
@@ -190,21 +200,16 @@ void TMasterCardLogic::ScanTimerTimer(TMCardField Focused)
 
 bool TMasterCardLogic::Btn_OKClick(const QString &CardAddText, const QString &CardDelText)
 {
-    ScanTimer(false);
-    try {
+    const bool set = RunWithScanOff([&] {
         const QString cardAdd = CardAddText.trimmed();
         const QString cardDel = CardDelText.trimmed();
         ValidateCardNo(cardAdd);
         ValidateCardNo(cardDel);
         SetMasterCardAdd(cardAdd);
         SetMasterCardDel(cardDel);
-    } catch (const ESilentAbort &) {
-        ScanTimer(true);
+    });
+    if (!set)
         return false;
-    } catch (...) {
-        ScanTimer(true);
-        throw;
-    }
     ShowInfo(Txt::APP_ManageCardAddSucc);
     return true;
 }

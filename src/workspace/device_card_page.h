@@ -36,6 +36,10 @@ protected:
     // and hand the number on. The timer is off meanwhile.
     void ScanTick(const std::function<void(const QString &CardNo)> &Place);
     void ScanTimer(bool On);
+    // OK's work, with the timer off; when it fails, scanning resumes. False
+    // when it ended by an abort, which keeps the dialog open; any other
+    // error goes on to the caller.
+    bool RunWithScanOff(const std::function<void()> &Work);
 
     TWorkspaceContext &FContext;
     TCardOperations &FCards;
