@@ -42,18 +42,6 @@ int NextCardSlot(int CardCount)
     return CardCount;
 }
 
-QByteArray PackCardsWithRooms(std::uint8_t ParamVer, int CardCount, const TCardTexts &CardNos,
-                              const TCardTexts &RoomNos)
-{
-    QByteArray data = VersionOnly(ParamVer);
-    data += OffsetByte(CardCount);
-    for (int i = 0; i < CardCount; ++i) {
-        data += CardCodec::CardNoToBytes(CardNos[std::size_t(i)]);
-        data += CardCodec::RoomNoToBytes(RoomNos[std::size_t(i)]);
-    }
-    return data;
-}
-
 // A master card of "16777215" means none is set.
 QString MasterCardNo(const QByteArray &Bytes)
 {
@@ -212,9 +200,7 @@ void TDeviceCmd_C3_S::DoPacking()
 
 VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C3_R)
 
-VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C4_S)
-
-void TDeviceCmd_C4_S::AddCard(const QString &CardNo, const QString &RoomNo)
+void TCardsWithRoomsCmd::AddCard(const QString &CardNo, const QString &RoomNo)
 {
     const std::size_t slot = std::size_t(NextCardSlot(FCardCount));
     FCardNos[slot] = CardNo;
@@ -222,10 +208,18 @@ void TDeviceCmd_C4_S::AddCard(const QString &CardNo, const QString &RoomNo)
     ++FCardCount;
 }
 
-void TDeviceCmd_C4_S::DoPacking()
+void TCardsWithRoomsCmd::DoPacking()
 {
-    FCmdData = PackCardsWithRooms(FParamVer, FCardCount, FCardNos, FRoomNos);
+    QByteArray data = VersionOnly(FParamVer);
+    data += OffsetByte(FCardCount);
+    for (int i = 0; i < FCardCount; ++i) {
+        data += CardCodec::CardNoToBytes(FCardNos[std::size_t(i)]);
+        data += CardCodec::RoomNoToBytes(FRoomNos[std::size_t(i)]);
+    }
+    FCmdData = data;
 }
+
+VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C4_S)
 
 VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C4_R)
 
@@ -248,19 +242,6 @@ void TDeviceCmd_C6_S::DoPacking()
 VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C6_R)
 
 VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C7_S)
-
-void TDeviceCmd_C7_S::AddCard(const QString &CardNo, const QString &RoomNo)
-{
-    const std::size_t slot = std::size_t(NextCardSlot(FCardCount));
-    FCardNos[slot] = CardNo;
-    FRoomNos[slot] = RoomNo;
-    ++FCardCount;
-}
-
-void TDeviceCmd_C7_S::DoPacking()
-{
-    FCmdData = PackCardsWithRooms(FParamVer, FCardCount, FCardNos, FRoomNos);
-}
 
 VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C7_R)
 

@@ -93,16 +93,23 @@ class TDeviceCmd_C3_R : public TDeviceCmd_Ret {
     VZR40_DEVICE_CMD(TDeviceCmd_C3_R, TDeviceCmd_Ret)
 };
 
-// Write a batch of cards: ver | count (offset byte) | per card: number (4), user code (2)
-class TDeviceCmd_C4_S : public TBaseDeviceCmd {
-    VZR40_DEVICE_CMD(TDeviceCmd_C4_S, TBaseDeviceCmd)
+// Cards with their user codes, for 0xC4 and 0xC7:
+// ver | count (offset byte) | per card: number (4), user code (2)
+class TCardsWithRoomsCmd : public TBaseDeviceCmd {
+public:
     void DoPacking() override;
     // std::length_error when 21 cards are already held.
     void AddCard(const QString &CardNo, const QString &RoomNo);
 protected:
+    explicit TCardsWithRoomsCmd(TDeviceCmdClass Cls) : TBaseDeviceCmd(Cls) {}
     TCardTexts FCardNos;
     TCardTexts FRoomNos;
     VZR40_PROP_RO(int, CardCount)
+};
+
+// Write a batch of cards.
+class TDeviceCmd_C4_S : public TCardsWithRoomsCmd {
+    VZR40_DEVICE_CMD(TDeviceCmd_C4_S, TCardsWithRoomsCmd)
 };
 
 class TDeviceCmd_C4_R : public TDeviceCmd_Ret {
@@ -131,16 +138,9 @@ class TDeviceCmd_C6_R : public TDeviceCmd_Ret {
     VZR40_DEVICE_CMD(TDeviceCmd_C6_R, TDeviceCmd_Ret)
 };
 
-// Add one card; packs like 0xC4.
-class TDeviceCmd_C7_S : public TBaseDeviceCmd {
-    VZR40_DEVICE_CMD(TDeviceCmd_C7_S, TBaseDeviceCmd)
-    void DoPacking() override;
-    // std::length_error when 21 cards are already held.
-    void AddCard(const QString &CardNo, const QString &RoomNo);
-protected:
-    TCardTexts FCardNos;
-    TCardTexts FRoomNos;
-    VZR40_PROP_RO(int, CardCount)
+// Add one card.
+class TDeviceCmd_C7_S : public TCardsWithRoomsCmd {
+    VZR40_DEVICE_CMD(TDeviceCmd_C7_S, TCardsWithRoomsCmd)
 };
 
 class TDeviceCmd_C7_R : public TDeviceCmd_Ret {
