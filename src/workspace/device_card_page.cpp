@@ -15,12 +15,6 @@ namespace {
 constexpr int AddCardTimeOut = 2000;
 constexpr int MasterCardTimeOut = 2000;
 
-// Switches the dialog's timer back on however the scope ends.
-struct TTimerBackOn {
-    std::function<void(bool)> Set;
-    ~TTimerBackOn() { Set(true); }
-};
-
 // Maximum of the progress bar for a download of CardCount cards: a step for
 // each 0xC4, one after packing, and the clear.
 int DownloadProgressMax(int CardCount)

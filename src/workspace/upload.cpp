@@ -90,12 +90,7 @@ void TDeviceWorkspace::ReadDeviceProperty()
     FDevice.SetMonUnLock(reply->MonUnLock());
     FDevice.SetUnLockRelay(reply->UnlockRelay());
     FDevice.SetRingNum(reply->RingNum());
-    FDevice.SetHDVersion(reply->HDVersion());
-    FDevice.SetSoftVersion(reply->SoftVersion());
-    FDevice.SetSerial(reply->Serial());
-    FDevice.SetWorkVoltage(reply->WorkVoltage());
-    FDevice.SetStandbyVoltage(reply->StandbyVoltage());
-    FDevice.SetModel(reply->Modal());
+    StoreIdentity(*reply);
     ShowDeviceInfo();
     View().ShowParams();
     FDevice.SetDataChanged(true);
@@ -170,10 +165,9 @@ void TDeviceWorkspace::ReadNameList()
     const QString slotMap = ReadNameSlots();
     TNameList names;
     for (int n = 1; n <= RoomTableRows; ++n) {
-        if (slotMap.at(n - 1) == QLatin1Char('1')) {
-            Prompts().SetStatusText(QString(Txt::APP_UploadingNameList).replace(QLatin1String("%d"), QString::number(n)));
+        Prompts().SetStatusText(QString(Txt::APP_UploadingNameList).replace(QLatin1String("%d"), QString::number(n)));
+        if (slotMap.at(n - 1) == QLatin1Char('1'))
             names.push_back(ReadNameEntry(n));
-        }
         Prompts().StepProgress(-1);
     }
     FDevice.SetNameList(names);

@@ -170,13 +170,18 @@ void TDeviceWorkspace::ReadDeviceIdentity()
     const auto reply = ExecuteForReply<TDeviceCmd_31_R>(FContext.Link, cmd);
     if (!reply)
         ShowErrorAbort(Txt::APP_UploadFail);
-    FDevice.SetHDVersion(reply->HDVersion());
-    FDevice.SetSoftVersion(reply->SoftVersion());
-    FDevice.SetSerial(reply->Serial());
-    FDevice.SetWorkVoltage(reply->WorkVoltage());
-    FDevice.SetStandbyVoltage(reply->StandbyVoltage());
-    FDevice.SetModel(reply->Modal());
+    StoreIdentity(*reply);
     ShowDeviceInfo();
+}
+
+void TDeviceWorkspace::StoreIdentity(const TDeviceCmd_31_R &Reply)
+{
+    FDevice.SetHDVersion(Reply.HDVersion());
+    FDevice.SetSoftVersion(Reply.SoftVersion());
+    FDevice.SetSerial(Reply.Serial());
+    FDevice.SetWorkVoltage(Reply.WorkVoltage());
+    FDevice.SetStandbyVoltage(Reply.StandbyVoltage());
+    FDevice.SetModel(Reply.Modal());
 }
 
 QString TDeviceWorkspace::VoltageText(double Voltage)

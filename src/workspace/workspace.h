@@ -31,6 +31,8 @@ enum class TWorkPage { Info, Param, AdvParam, Access, RoomTable, Debug, Trace };
 // CollectAdvParams / CollectTags before a download. They call MarkChanged
 // on every change of a marked control; the read steps that fill those
 // controls mark the document changed themselves.
+class TDeviceCmd_31_R;
+
 class TDeviceWorkspace {
 public:
     // View: the windows, not owned; none for the command-line tool. It is
@@ -151,6 +153,8 @@ public:
 
 private:
     void SetDocumentTitle(const QString &Name);
+    // Model, versions, serial number and voltages of a 0x31 reply.
+    void StoreIdentity(const TDeviceCmd_31_R &Reply);
     TWorkspaceView &View() { return *FView; }
 
     TDevice_VZR40 FDevice;
