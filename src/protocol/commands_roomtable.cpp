@@ -28,18 +28,6 @@ QString HexByte(std::uint8_t Byte)
     return QString::fromLatin1(BytesToHexText(QByteArray(1, char(Byte))));
 }
 
-// Blanks as the device pads them: every byte up to 0x20 at either end.
-QByteArray TrimBlanks(const QByteArray &Bytes)
-{
-    qsizetype first = 0;
-    qsizetype last = Bytes.size();
-    while (first < last && std::uint8_t(Bytes[first]) <= 0x20)
-        ++first;
-    while (last > first && std::uint8_t(Bytes[last - 1]) <= 0x20)
-        --last;
-    return Bytes.mid(first, last - first);
-}
-
 // Raw 10-bit code of a monitor voltage, scaled to volts.
 double MonitorVolts(std::uint8_t High, std::uint8_t Low)
 {

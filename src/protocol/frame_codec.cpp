@@ -135,16 +135,22 @@ QByteArray BytesToHexText(const QByteArray &Bytes)
     return Bytes.toHex().toUpper();
 }
 
+QByteArray TrimBlanks(const QByteArray &Bytes)
+{
+    qsizetype first = 0;
+    qsizetype last = Bytes.size();
+    while (first < last && ByteAt(Bytes, first) <= 0x20)
+        ++first;
+    while (last > first && ByteAt(Bytes, last - 1) <= 0x20)
+        --last;
+    return Bytes.mid(first, last - first);
+}
+
 QString AnsiToTrimmedText(const QByteArray &Bytes)
 {
-    const QString text = AnsiToText(Bytes);
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
+    // No code page has a character at or below 0x20 other than those bytes,
+    // so trimming the bytes trims the text.
+    return AnsiToText(TrimBlanks(Bytes));
 }
 
 std::uint8_t FrameChecksum(const QByteArray &Bytes)

@@ -49,8 +49,10 @@ QString IntToZeroStr(std::int64_t Value, int Size);
 QByteArray IntToZeroBytes(std::int64_t Value, int Size);
 // Upper-case hex, no separators.
 QByteArray BytesToHexText(const QByteArray &Bytes);
-// Device text with the padding at both ends removed: every character up to
-// U+0020, NUL included.
+// Blanks as the device pads them: every byte up to 0x20 at either end, NUL
+// included.
+QByteArray TrimBlanks(const QByteArray &Bytes);
+// Device text with that padding removed.
 QString AnsiToTrimmedText(const QByteArray &Bytes);
 
 std::uint8_t FrameChecksum(const QByteArray &Bytes);
