@@ -410,13 +410,10 @@ void TRS485CommThread::HandleIncoming()
     if (code == Frame::TraceRecordCode) {
         if (!FTracing)
             return;
-        std::unique_ptr<TBaseDeviceCmd> reply = FrameToReplyCmd(frame);
-        if (auto *record = dynamic_cast<TDeviceCmd_91_R *>(reply.get())) {
-            reply.release();
-            std::unique_ptr<TDeviceCmd_91_R> owned(record);
+        if (auto record = ReplyAs<TDeviceCmd_91_R>(FrameToReplyCmd(frame))) {
             TTraceQueue &queue = TraceQueue();
             std::lock_guard lock(queue.Lock);
-            queue.Records.push_back(std::move(owned));
+            queue.Records.push_back(std::move(record));
         }
         return;
     }
@@ -441,13 +438,10 @@ void TRS485CommThread::HandleIncoming()
         break;
     case wdrDevType:
         if (code == FWantDataReturnCode) {
-            std::unique_ptr<TBaseDeviceCmd> reply = FrameToReplyCmd(frame);
-            if (auto *model = dynamic_cast<TDeviceCmd_37_R *>(reply.get())) {
-                reply.release();
-                std::unique_ptr<TDeviceCmd_37_R> owned(model);
-                SetDeviceType(owned->Modal());
+            if (auto model = ReplyAs<TDeviceCmd_37_R>(FrameToReplyCmd(frame))) {
+                SetDeviceType(model->Modal());
                 if (FOnNewDevice)
-                    FOnNewDevice(std::move(owned));
+                    FOnNewDevice(std::move(model));
             }
             FWantDataReturnType = wdrNone;
         }

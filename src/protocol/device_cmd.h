@@ -94,6 +94,17 @@ class TDeviceCmd_Ret : public TBaseDeviceCmd {
     VZR40_PROP_RO(std::uint8_t, SuccCode)
 };
 
+// The reply as a T when it is one; otherwise nothing, and the reply is freed.
+template <class T>
+std::unique_ptr<T> ReplyAs(std::unique_ptr<TBaseDeviceCmd> Reply)
+{
+    auto *typed = dynamic_cast<T *>(Reply.get());
+    if (!typed)
+        return nullptr;
+    Reply.release();
+    return std::unique_ptr<T>(typed);
+}
+
 // The registry from (direction, code) to class and back.
 class TDeviceCmdManager {
 public:

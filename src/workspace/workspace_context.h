@@ -30,13 +30,9 @@ std::unique_ptr<TReply> ExecuteForReply(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
     Cmd.DoPacking();
     TCmdExecuteResult result;
     Link.Execute(Cmd, result);
-    if (!result.ExecuteSucc || !result.ReturnCmd)
+    if (!result.ExecuteSucc)
         return nullptr;
-    auto *reply = dynamic_cast<TReply *>(result.ReturnCmd.get());
-    if (!reply)
-        return nullptr;
-    result.ReturnCmd.release();
-    return std::unique_ptr<TReply>(reply);
+    return ReplyAs<TReply>(std::move(result.ReturnCmd));
 }
 
 // A command without a data reply: the acknowledgement alone decides.
