@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
         cmd.SetTimeOutLen(10000);
         cmd.DoPacking();
         TCmdExecuteResult result;
-        ExecuteCommand(cmd, result);
+        thread.ExecuteCommand(cmd, result);
         auto *reply = dynamic_cast<TDeviceCmd_C1_R *>(result.ReturnCmd.get());
         if (!result.ExecuteSucc || !reply)
             ++failed;

@@ -39,7 +39,7 @@ double MeasureThread(const char *Label, const std::function<bool(TRS485CommThrea
     }
     // Past the start-up: detection and the first type query.
     QThread::msleep(1000);
-    TakeLogLines();
+    thread.TakeLogLines();
     const std::int64_t cpu0 = ThreadCpuNs(tid);
     QElapsedTimer wall;
     wall.start();
@@ -47,7 +47,7 @@ double MeasureThread(const char *Label, const std::function<bool(TRS485CommThrea
     const std::int64_t cpu1 = ThreadCpuNs(tid);
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     const double percent = double(cpu1 - cpu0) / 1e9 / seconds * 100.0;
-    const int lines = int(TakeLogLines().size());
+    const int lines = int(thread.TakeLogLines().size());
     std::printf("%-34s %6.3f %% of one core over %.1f s (%d log lines)\n", Label, percent, seconds, lines);
     return percent;
 }

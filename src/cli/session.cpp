@@ -1,7 +1,9 @@
 #include "cli/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include <pthread.h>
@@ -22,15 +24,62 @@ namespace {
 volatile std::sig_atomic_t GStopSignals = 0;
 volatile std::sig_atomic_t GInExchange = 0;
 
+// The unbroken write under way: what the signal handler says of it. The
+// texts are complete before GUnbroken is set, and only read while it is.
+volatile std::sig_atomic_t GUnbroken = 0;
+volatile std::sig_atomic_t GUnbrokenWritten = 0;
+char GHeldText[256];
+std::size_t GHeldLen = 0;
+char GQuitHead[128];
+std::size_t GQuitHeadLen = 0;
+char GQuitTail[128];
+std::size_t GQuitTailLen = 0;
+
+void WriteErr(const char *Text, std::size_t Len)
+{
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, Text, Len);
+}
+
+// Decimal digits of Value, safe in a signal handler.
+void WriteErrNumber(long Value)
+{
+    char digits[24];
+    std::size_t n = 0;
+    do {
+        digits[sizeof digits - 1 - n] = char('0' + Value % 10);
+        Value /= 10;
+        ++n;
+    } while (Value > 0 && n < sizeof digits);
+    WriteErr(digits + sizeof digits - n, n);
+}
+
 void OnStopSignal(int)
 {
     if (GStopSignals < 2)
         GStopSignals = GStopSignals + 1;
-    if (GStopSignals >= 2 && GInExchange) {
-        static const char text[] = "vzr40ctl: interrupted\n";
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+    if (GUnbroken) {
+        if (GStopSignals == 1) {
+            WriteErr(GHeldText, GHeldLen);
+            return;
+        }
+        WriteErr(GQuitHead, GQuitHeadLen);
+        WriteErrNumber(GUnbrokenWritten);
+        WriteErr(GQuitTail, GQuitTailLen);
         ::_exit(ExitFailure);
     }
+    if (GStopSignals >= 2 && GInExchange) {
+        static const char text[] = "vzr40ctl: interrupted\n";
+        WriteErr(text, sizeof text - 1);
+        ::_exit(ExitFailure);
+    }
+}
+
+std::size_t CopyText(char *To, std::size_t Size, const QString &Text)
+{
+    const QByteArray bytes = Text.toLocal8Bit();
+    const std::size_t n = std::min(std::size_t(bytes.size()), Size);
+    std::memcpy(To, bytes.constData(), n);
+    return n;
 }
 
 void InstallStopSignals()
@@ -52,9 +101,36 @@ struct TInExchange {
 
 } // namespace
 
+void TCliView::UnbrokenWriteBegun(const QString &What, int Total)
+{
+    // A stop that came before the clear ends the command before it.
+    if (TCliSession::Interrupted())
+        throw ECliInterrupted();
+    const QString again = What == QLatin1String("cards") ? QStringLiteral("the restore") : QStringLiteral("the download");
+    GHeldLen = CopyText(GHeldText, sizeof GHeldText,
+                        QStringLiteral("vzr40ctl: finishing the writes first: stopping now would leave the door station "
+                                       "with part of its %1 (Ctrl-C again quits anyway)\n").arg(What));
+    GQuitHeadLen = CopyText(GQuitHead, sizeof GQuitHead, QStringLiteral("vzr40ctl: interrupted: the door station holds "));
+    GQuitTailLen = CopyText(GQuitTail, sizeof GQuitTail,
+                            QStringLiteral(" of %1 %2 (one more frame may have arrived); run %3 again\n")
+                                .arg(Total).arg(What, again));
+    GUnbrokenWritten = 0;
+    GUnbroken = 1;
+}
+
+void TCliView::UnbrokenWriteProgress(int Written)
+{
+    GUnbrokenWritten = Written;
+}
+
+void TCliView::UnbrokenWriteEnded()
+{
+    GUnbroken = 0;
+}
+
 void TCliLink::Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
 {
-    if (FInterruptible && TCliSession::Interrupted())
+    if (FInterruptible && !GUnbroken && TCliSession::Interrupted())
         throw ECliInterrupted();
     const TInExchange exchange;
     TCommThreadLink::Execute(Cmd, Result);

@@ -31,7 +31,8 @@ private:
     bool FInterruptible = true;
 };
 
-// The workspace's windows, for a terminal: the rows of a scan as they come.
+// The workspace's windows, for a terminal: the rows of a scan as they come,
+// and Ctrl-C held while the door station holds part of a list.
 class TCliView : public TWorkspaceView {
 public:
     std::function<void()> OnDebugRow;
@@ -40,13 +41,18 @@ public:
         if (OnDebugRow)
             OnDebugRow();
     }
+    void UnbrokenWriteBegun(const QString &What, int Total) override;
+    void UnbrokenWriteProgress(int Written) override;
+    void UnbrokenWriteEnded() override;
 };
 
 // One command's run: the prompts port for the terminal, a workspace on a
 // communication thread, and the signals that end it. The first Ctrl-C ends
 // the command before its next exchange; a second one during an exchange
 // that still waits for its time-out quits at once (no file is being written
-// then).
+// then). From the clear of the door station's cards or room table to the
+// last write, the first Ctrl-C is held until the writes are done and a
+// second one quits at once, saying how much the door station now holds.
 class TCliSession {
 public:
     explicit TCliSession(const TContext &Context);

@@ -36,64 +36,6 @@ constexpr int ExecuteGraceMs = 2000;
 // How often a closed port is tried again. Nothing on the bus can see it.
 constexpr int ReopenIntervalMs = 50;
 
-// The slot, the log and the trace queue exist once per program; each has its
-// own lock and no code holds two of them.
-struct TSlot {
-    std::mutex Lock;
-    std::condition_variable Done;
-    TCommandCache Cache;
-    std::uint64_t LastSeq = 0;
-};
-
-TSlot &Slot()
-{
-    static TSlot slot;
-    return slot;
-}
-
-struct TCommLog {
-    std::mutex Lock;
-    std::deque<QString> Lines;
-};
-
-TCommLog &CommLog()
-{
-    static TCommLog log;
-    return log;
-}
-
-struct TTraceQueue {
-    std::mutex Lock;
-    std::vector<std::unique_ptr<TDeviceCmd_91_R>> Records;
-};
-
-TTraceQueue &TraceQueue()
-{
-    static TTraceQueue queue;
-    return queue;
-}
-
-// Lets a placed command or a termination request cut short the wait for
-// incoming bytes. Lives as long as the process, so a caller never writes to
-// a descriptor that a finished thread has closed.
-int WakeFd()
-{
-    static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    return fd;
-}
-
-void SignalWake()
-{
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(WakeFd(), &one, sizeof one);
-}
-
-void DrainWake()
-{
-    std::uint64_t value = 0;
-    [[maybe_unused]] const ssize_t n = ::read(WakeFd(), &value, sizeof value);
-}
-
 // A frame whose length bytes are not decimal cannot become valid; the
 // codec's checks report that by throwing.
 bool FrameOk(const QByteArray &Frame)
@@ -112,7 +54,7 @@ std::uint8_t FrameCode(const QByteArray &Frame)
 
 } // namespace
 
-void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
+void TRS485CommThread::ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
 {
     Result.ReturnCmd.reset();
     Result.ExecuteSucc = false;
@@ -120,8 +62,14 @@ void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
     Result.ErrorStr.clear();
 
     const QByteArray frame = PackFrame(Cmd);
-    TSlot &slot = Slot();
+    TSlot &slot = FSlot;
     std::unique_lock lock(slot.Lock);
+    // An ended thread serves no slot. Checked under the lock that its last
+    // FailPlacedCommand takes, so no command slips in between.
+    if (FTerminated) {
+        Result.ExecuteTimeOut = true;
+        return;
+    }
     TCommandCache &c = slot.Cache;
     c.CacheState = ccsPlaced;
     c.CommandStr = frame;
@@ -164,9 +112,9 @@ void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
     }
 }
 
-QStringList TakeLogLines()
+QStringList TRS485CommThread::TakeLogLines()
 {
-    TCommLog &log = CommLog();
+    TCommLog &log = FLog;
     std::deque<QString> lines;
     {
         std::lock_guard lock(log.Lock);
@@ -175,44 +123,58 @@ QStringList TakeLogLines()
     return QStringList(lines.begin(), lines.end());
 }
 
-std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords()
+std::vector<std::unique_ptr<TDeviceCmd_91_R>> TRS485CommThread::TakeTraceRecords()
 {
-    TTraceQueue &queue = TraceQueue();
     std::vector<std::unique_ptr<TDeviceCmd_91_R>> records;
-    std::lock_guard lock(queue.Lock);
-    records.swap(queue.Records);
+    std::lock_guard lock(FTrace.Lock);
+    records.swap(FTrace.Records);
     return records;
 }
 
-void ClearTraceRecords()
+void TRS485CommThread::ClearTraceRecords()
 {
     TakeTraceRecords();
 }
 
-TRS485CommThread::TRS485CommThread()
-    : FRS485Comm(std::make_unique<TMy485Comm>())
+TRS485CommThread::TRS485CommThread(std::unique_ptr<TSerialPort> Port)
+    : FPort(Port ? std::move(Port) : std::make_unique<TMy485Comm>()),
+      FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
-    FRS485Comm->SetComPort(std::uint8_t(FComPort));
-    FRS485Comm->SetBaud(std::uint32_t(FBaud));
+    FPort->SetComPort(std::uint8_t(FComPort));
+    FPort->SetBaud(std::uint32_t(FBaud));
 }
 
 TRS485CommThread::~TRS485CommThread()
 {
     Terminate();
     WaitFor();
+    if (FWakeFd >= 0)
+        ::close(FWakeFd);
+}
+
+void TRS485CommThread::SignalWake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(FWakeFd, &one, sizeof one);
+}
+
+void TRS485CommThread::DrainWake()
+{
+    std::uint64_t value = 0;
+    [[maybe_unused]] const ssize_t n = ::read(FWakeFd, &value, sizeof value);
 }
 
 void TRS485CommThread::SetComPort(int Value)
 {
     FComPort = Value;
     // Numbers outside 1..255 map to no port at all.
-    FRS485Comm->SetComPort(Value >= 1 && Value <= 255 ? std::uint8_t(Value) : std::uint8_t(0));
+    FPort->SetComPort(Value >= 1 && Value <= 255 ? std::uint8_t(Value) : std::uint8_t(0));
 }
 
 void TRS485CommThread::SetBaud(int Value)
 {
     FBaud = Value;
-    FRS485Comm->SetBaud(std::uint32_t(std::max(Value, 0)));
+    FPort->SetBaud(std::uint32_t(std::max(Value, 0)));
 }
 
 QString TRS485CommThread::DeviceType() const
@@ -264,9 +226,9 @@ void TRS485CommThread::Execute()
 
     try {
         while (!FTerminated) {
-            if (!FRS485Comm->Opened()) {
+            if (!FPort->Opened()) {
                 try {
-                    if (FRS485Comm->Open()) {
+                    if (FPort->Open()) {
                         FInBuf.clear();
                         FInPos = 0;
                     }
@@ -274,7 +236,7 @@ void TRS485CommThread::Execute()
                     Pause(ExceptionPauseMs);
                 }
             }
-            if (FRS485Comm->Opened()) {
+            if (FPort->Opened()) {
                 try {
                     ServiceLink();
                 } catch (...) {
@@ -289,11 +251,8 @@ void TRS485CommThread::Execute()
                     FIsNewDeviceLink = false;
                     SetDeviceType(QString());
                 }
-                try {
-                    CheckTimeouts();
-                } catch (...) {
-                }
-                pollfd fd {WakeFd(), POLLIN, 0};
+                FailPlacedCommand();
+                pollfd fd {FWakeFd, POLLIN, 0};
                 if (!FTerminated && ::poll(&fd, 1, ReopenIntervalMs) > 0)
                     DrainWake();
             }
@@ -301,7 +260,8 @@ void TRS485CommThread::Execute()
     } catch (...) {
     }
 
-    FRS485Comm->Close();
+    FPort->Close();
+    FailPlacedCommand();
     FIsRunning = false;
 }
 
@@ -332,15 +292,15 @@ bool TRS485CommThread::WaitByte(std::uint32_t TimeoutMs, bool Wakeable)
         if (spent > TimeoutMs)
             return false;
         const int wait = int(TimeoutMs - spent);
-        switch (FRS485Comm->WaitInput(wait, Wakeable ? WakeFd() : -1)) {
+        switch (FPort->WaitInput(wait, Wakeable ? FWakeFd : -1)) {
         case TMy485Comm::TWaitResult::Input: {
             char buf[4096];
-            const int n = FRS485Comm->ReadBytes(buf, int(sizeof buf));
+            const int n = FPort->ReadBytes(buf, int(sizeof buf));
             if (n > 0) {
                 FInBuf.append(buf, n);
                 return true;
             }
-            if (!FRS485Comm->Opened())
+            if (!FPort->Opened())
                 return false;
             break;
         }
@@ -401,7 +361,7 @@ void TRS485CommThread::HandleIncoming()
     const std::uint8_t code = FrameCode(frame);
     if (code != Frame::DeviceAckCode && code != Frame::TraceRecordCode) {
         const QByteArray ack = HostAckFrame();
-        if (FRS485Comm->PutString(ack))
+        if (FPort->PutString(ack))
             LogBytes(ack);
     }
     if (code == Frame::DeviceAckCode)
@@ -411,9 +371,8 @@ void TRS485CommThread::HandleIncoming()
         if (!FTracing)
             return;
         if (auto record = ReplyAs<TDeviceCmd_91_R>(FrameToReplyCmd(frame))) {
-            TTraceQueue &queue = TraceQueue();
-            std::lock_guard lock(queue.Lock);
-            queue.Records.push_back(std::move(record));
+            std::lock_guard lock(FTrace.Lock);
+            FTrace.Records.push_back(std::move(record));
         }
         return;
     }
@@ -423,7 +382,7 @@ void TRS485CommThread::HandleIncoming()
         break;
     case wdrCommand:
         if (code == FWantDataReturnCode) {
-            TSlot &slot = Slot();
+            TSlot &slot = FSlot;
             {
                 std::lock_guard lock(slot.Lock);
                 TCommandCache &c = slot.Cache;
@@ -452,7 +411,7 @@ void TRS485CommThread::HandleIncoming()
 bool TRS485CommThread::PollDevice()
 {
     const QByteArray poll(1, char(Frame::PollByte));
-    if (FRS485Comm->PutString(poll))
+    if (FPort->PutString(poll))
         LogBytes(poll);
     if (!WaitByte(PollAnswerWaitMs))
         return false;
@@ -484,7 +443,7 @@ void TRS485CommThread::CheckLink()
 void TRS485CommThread::QueryDeviceType()
 {
     const QByteArray query = DeviceTypeQueryFrame();
-    if (FRS485Comm->PutString(query))
+    if (FPort->PutString(query))
         LogBytes(query);
     if (WaitForAck(QueryAckWaitMs)) {
         FWantDataReturnType = wdrDevType;
@@ -511,7 +470,7 @@ bool TRS485CommThread::CanSendCommand()
 {
     if (FWantDataReturnType != wdrNone)
         return false;
-    TSlot &slot = Slot();
+    TSlot &slot = FSlot;
     std::lock_guard lock(slot.Lock);
     const TCommandCache &c = slot.Cache;
     return c.CacheState == ccsPlaced && c.TryCount < MaxTries
@@ -523,7 +482,7 @@ void TRS485CommThread::SendPendingCommand()
     if (!PollDevice())
         return;
 
-    TSlot &slot = Slot();
+    TSlot &slot = FSlot;
     QByteArray frame;
     bool wantReturn = false;
     {
@@ -540,7 +499,7 @@ void TRS485CommThread::SendPendingCommand()
         FSendingSeq = c.Seq;
     }
 
-    if (FRS485Comm->PutString(frame))
+    if (FPort->PutString(frame))
         LogBytes(frame);
     const bool acked = WaitForAck(CommandAckWaitMs);
 
@@ -569,7 +528,7 @@ void TRS485CommThread::SendPendingCommand()
 
 void TRS485CommThread::CheckTimeouts()
 {
-    TSlot &slot = Slot();
+    TSlot &slot = FSlot;
     switch (FWantDataReturnType) {
     case wdrCommand:
         // The wait runs its full time even after an acknowledged third
@@ -610,15 +569,31 @@ void TRS485CommThread::CheckTimeouts()
     }
 }
 
+void TRS485CommThread::FailPlacedCommand()
+{
+    FWantDataReturnType = wdrNone;
+    bool ended = false;
+    {
+        std::lock_guard lock(FSlot.Lock);
+        TCommandCache &c = FSlot.Cache;
+        if (c.CacheState == ccsPlaced || c.CacheState == ccsSending) {
+            c.CacheState = ccsTimeOut;
+            c.ResultStr.clear();
+            ended = true;
+        }
+    }
+    if (ended)
+        FSlot.Done.notify_all();
+}
+
 void TRS485CommThread::LogBytes(const QByteArray &Bytes, std::uint32_t Tick)
 {
     if (!FWriteLog || Bytes.isEmpty())
         return;
     const QString line = QString::number(Tick ? Tick : GetTickCount32()) + QStringLiteral(":   ")
         + QString::fromLatin1(BytesToHexText(Bytes));
-    TCommLog &log = CommLog();
-    std::lock_guard lock(log.Lock);
-    log.Lines.push_back(line);
-    while (log.Lines.size() > std::size_t(MaxLogLines))
-        log.Lines.pop_front();
+    std::lock_guard lock(FLog.Lock);
+    FLog.Lines.push_back(line);
+    while (FLog.Lines.size() > std::size_t(MaxLogLines))
+        FLog.Lines.pop_front();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,15 +46,6 @@ struct TCmdExecuteResult {
     QByteArray ErrorStr;
 };
 
-// Places the packed Cmd in the slot and blocks until the communication
-// thread reports the outcome, or CommandTimeout + 2000 ms after placing.
-void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result);
-// All log lines in order; the log is emptied.
-QStringList TakeLogLines();
-// All queued trace records in order; the queue is emptied.
-std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords();
-void ClearTraceRecords();
-
 // The log keeps at most this many of its newest lines.
 constexpr int MaxLogLines = 100000;
 
@@ -67,7 +60,8 @@ public:
     using TNewDeviceHandler = std::function<void(std::unique_ptr<TDeviceCmd_37_R>)>;
 
     // Created suspended: set ComPort, Baud and the handler, then Start().
-    TRS485CommThread();
+    // Without a port of its own it uses the termios port.
+    explicit TRS485CommThread(std::unique_ptr<TSerialPort> Port = nullptr);
     // Asks the loop to end, waits for it, then frees the port.
     ~TRS485CommThread();
     TRS485CommThread(const TRS485CommThread &) = delete;
@@ -81,6 +75,17 @@ public:
 
     void SetOnNewDevice(TNewDeviceHandler Handler) { FOnNewDevice = std::move(Handler); }
 
+    // Places the packed Cmd in the slot and blocks until this thread reports
+    // the outcome, or CommandTimeout + 2000 ms after placing. A command
+    // placed while the port is closed, or when the port is lost, fails at
+    // once: no reply can come.
+    void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result);
+    // All log lines in order; the log is emptied.
+    QStringList TakeLogLines();
+    // All queued trace records in order; the queue is emptied.
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords();
+    void ClearTraceRecords();
+
     int ComPort() const { return FComPort; }
     void SetComPort(int Value);
     int Baud() const { return FBaud; }
@@ -88,7 +93,7 @@ public:
     bool IsRunning() const { return FIsRunning.load(); }
     TRunningState RunningState() const { return FRunningState.load(); }
     void SetRunningState(TRunningState Value) { FRunningState.store(Value); }
-    bool Connected() const { return FRS485Comm->Opened(); }
+    bool Connected() const { return FPort->Opened(); }
     bool DeviceLinked() const { return FDeviceLinked.load(); }
     QString DeviceType() const;
     bool WriteLog() const { return FWriteLog.load(); }
@@ -99,8 +104,8 @@ public:
     void SetDetectDev(bool Value) { FDetectDev.store(Value); }
 
     // Why the port is not open ("COM3 (/dev/ttyUSB2): no such port").
-    TPortError PortError() const { return FRS485Comm->LastError(); }
-    QString PortErrorText() const { return FRS485Comm->LastErrorText(); }
+    TPortError PortError() const { return FPort->LastError(); }
+    QString PortErrorText() const { return FPort->LastErrorText(); }
 
 private:
     void Execute();
@@ -115,6 +120,10 @@ private:
     bool CanSendCommand();
     void SendPendingCommand();
     void CheckTimeouts();
+    // The port is closed: the command in the slot can get no reply.
+    void FailPlacedCommand();
+    void SignalWake();
+    void DrainWake();
     void LogBytes(const QByteArray &Bytes, std::uint32_t Tick = 0);
     void SetDeviceType(const QString &Value);
 
@@ -127,7 +136,7 @@ private:
     int FBaud = 9615;
     int FComPort = 1;
     std::atomic<bool> FIsRunning {false};
-    std::unique_ptr<TMy485Comm> FRS485Comm;
+    std::unique_ptr<TSerialPort> FPort;
     std::atomic<TRunningState> FRunningState {tsDataTrans};
     std::atomic<bool> FDeviceLinked {false};
     std::uint32_t FLastLinkCheckTick = 0;
@@ -140,9 +149,28 @@ private:
     std::atomic<bool> FTracing {false};
     std::atomic<bool> FDetectDev {true};
 
-    // Never held together with the slot, log or trace lock.
+    // The slot, the log, the trace queue and the model each have their own
+    // lock; no code holds two of them.
+    struct TSlot {
+        std::mutex Lock;
+        std::condition_variable Done;
+        TCommandCache Cache;
+        std::uint64_t LastSeq = 0;
+    } FSlot;
+    struct TCommLog {
+        std::mutex Lock;
+        std::deque<QString> Lines;
+    } FLog;
+    struct TTraceQueue {
+        std::mutex Lock;
+        std::vector<std::unique_ptr<TDeviceCmd_91_R>> Records;
+    } FTrace;
     mutable std::mutex FTypeLock;
     QString FDeviceType;
+
+    // Lets a placed command or a termination request cut short the wait for
+    // incoming bytes.
+    int FWakeFd = -1;
 
     std::uint64_t FSendingSeq = 0;
     TNewDeviceHandler FOnNewDevice;

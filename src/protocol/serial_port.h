@@ -18,22 +18,48 @@ enum class TPortError {
     Other,
 };
 
-// The serial port to the RS-485 bus: raw 8N1 at FBaud, held exclusively.
+// What the communication thread needs of its port. The termios port below
+// is the real one; a test may hand the thread any other.
 // Only the communication thread calls it; Opened() and the last error may be
 // read from any thread.
-class TMy485Comm {
+class TSerialPort {
 public:
     enum class TWaitResult { Input, Wake, TimeOut, Closed };
 
+    virtual ~TSerialPort() = default;
+
+    // Port number n ("COMn") and line speed, taken at the next Open().
+    virtual void SetComPort(std::uint8_t Value) = 0;
+    virtual void SetBaud(std::uint32_t Value) = 0;
+    // False when already open (nothing changes) or when the port cannot be
+    // opened and configured; LastError() then says why.
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+    virtual bool Opened() const = 0;
+    // Waits for input, or for WakeFd (when >= 0) to become readable.
+    virtual TWaitResult WaitInput(int TimeoutMs, int WakeFd = -1) = 0;
+    // Whatever is waiting, up to Max bytes, without blocking. A read of
+    // nothing after the port said readable means the line hung up.
+    virtual int ReadBytes(char *Buf, int Max) = 0;
+    // Writes all of aStr and waits until it is on the line. False when
+    // closed or when the write failed.
+    virtual bool PutString(const QByteArray &aStr) = 0;
+
+    virtual TPortError LastError() const = 0;
+    // "COM3 (/dev/ttyUSB2): busy (held by another program)"; empty when open.
+    virtual QString LastErrorText() const = 0;
+};
+
+// The serial port to the RS-485 bus: raw 8N1 at FBaud, held exclusively.
+class TMy485Comm : public TSerialPort {
+public:
     TMy485Comm() = default;
-    ~TMy485Comm();
+    ~TMy485Comm() override;
     TMy485Comm(const TMy485Comm &) = delete;
     TMy485Comm &operator=(const TMy485Comm &) = delete;
 
-    // False when already open (nothing changes) or when the port cannot be
-    // opened and configured; LastError() then says why.
-    bool Open();
-    void Close();
+    bool Open() override;
+    void Close() override;
 
     // A byte waits in the driver. Closes the port on a driver error.
     bool CharReady();
@@ -41,27 +67,22 @@ public:
     int InCount();
     // One byte, waiting at most ReadCharWaitMs; 0 when closed or nothing came.
     std::uint8_t ReadChar();
-    // Whatever is waiting, up to Max bytes, without blocking. A read of
-    // nothing after the driver said readable means the line hung up.
-    int ReadBytes(char *Buf, int Max);
-    // Waits for input, or for WakeFd (when >= 0) to become readable.
-    TWaitResult WaitInput(int TimeoutMs, int WakeFd = -1);
-    // Writes all of aStr and waits until the driver has sent it (bounded by
-    // its wire time). False when closed or when the write failed.
-    bool PutString(const QByteArray &aStr);
+    int ReadBytes(char *Buf, int Max) override;
+    TWaitResult WaitInput(int TimeoutMs, int WakeFd = -1) override;
+    // Waits until the driver has sent it, bounded by its wire time.
+    bool PutString(const QByteArray &aStr) override;
     // Drops both queues.
     void Purge();
 
     std::uint8_t ComPort() const { return FComPort; }
-    void SetComPort(std::uint8_t Value) { FComPort = Value; }
+    void SetComPort(std::uint8_t Value) override { FComPort = Value; }
     std::uint32_t Baud() const { return FBaud; }
-    void SetBaud(std::uint32_t Value) { FBaud = Value; }
-    bool Opened() const { return FOpened.load(std::memory_order_acquire); }
+    void SetBaud(std::uint32_t Value) override { FBaud = Value; }
+    bool Opened() const override { return FOpened.load(std::memory_order_acquire); }
     int Handle() const { return FCom; }
 
-    TPortError LastError() const;
-    // "COM3 (/dev/ttyUSB2): busy (held by another program)"; empty when open.
-    QString LastErrorText() const;
+    TPortError LastError() const override;
+    QString LastErrorText() const override;
 
     static constexpr int ReadCharWaitMs = 100;
 

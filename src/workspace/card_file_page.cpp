@@ -359,9 +359,7 @@ void TCardFilePage::Btn_DownloadFileClick()
             Prompts().SetProgressMax(int(frames.size()) + 3);
             Prompts().StepProgress(2);
             Prompts().SetStatusText(Txt::APP_Downloading);
-            FCards.ClearDeviceCards();
-            Prompts().StepProgress(3);
-            FCards.DownloadCardFrames(frames);
+            FCards.ReplaceDeviceCards(frames, int(cards.size()));
         }
     }
     ShowInfo(Txt::APP_DownloadSucc);

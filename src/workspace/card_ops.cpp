@@ -93,7 +93,7 @@ TCardFrames TCardOperations::PackCardFrames(const TCardList &Cards)
     return frames;
 }
 
-void TCardOperations::DownloadCardFrames(const TCardFrames &Frames)
+void TCardOperations::DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken)
 {
     Prompts().StepProgress(-1);
     for (const auto &frame : Frames) {
@@ -102,8 +102,18 @@ void TCardOperations::DownloadCardFrames(const TCardFrames &Frames)
         const auto *ack = result.ExecuteSucc ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get()) : nullptr;
         if (!ack || ack->SuccCode() != '1')
             ShowErrorAbort(DownloadFailText(ack ? int(ack->SuccCode()) : -1));
+        if (Unbroken)
+            Unbroken->Add(frame->CardCount());
         Prompts().StepProgress(-1);
     }
+}
+
+void TCardOperations::ReplaceDeviceCards(const TCardFrames &Frames, int CardCount)
+{
+    TUnbrokenWrite unbroken(FContext.View, QStringLiteral("cards"), CardCount);
+    ClearDeviceCards();
+    Prompts().StepProgress(3);
+    DownloadCardFrames(Frames, &unbroken);
 }
 
 void TCardOperations::DownloadCards(const TCardList &Cards, const QString &MCard_Add,

@@ -68,8 +68,11 @@ public:
     // travel raises EConvertError naming it, before anything is sent.
     TCardFrames PackCardFrames(const TCardList &Cards);
     // Sends packed frames in order, a progress step before and after each.
-    void DownloadCardFrames(const TCardFrames &Frames);
+    void DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken = nullptr);
     void ClearDeviceCards();
+    // Clears the door station's cards, then writes Frames holding CardCount
+    // cards; the view hears how far the list got in between.
+    void ReplaceDeviceCards(const TCardFrames &Frames, int CardCount);
     // 0xC9; "Communication error!" (and false) on failure, the caller goes on.
     bool ArmCardScan();
     // 0xC8; the card presented since the reader was armed, or empty.

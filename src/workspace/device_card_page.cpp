@@ -265,9 +265,7 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
         Prompts().SetProgressMax(DownloadProgressMax(int(cards.size())));
         Prompts().StepProgress(2);
         Prompts().SetStatusText(Txt::APP_Downloading);
-        FCards.ClearDeviceCards();
-        Prompts().StepProgress(3);
-        FCards.DownloadCardFrames(frames);
+        FCards.ReplaceDeviceCards(frames, int(cards.size()));
     }
     ShowInfo(Txt::APP_RestoreSucc);
 }

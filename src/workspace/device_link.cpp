@@ -15,9 +15,12 @@ bool TCommThreadLink::DeviceLinked() const
 
 void TCommThreadLink::Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
 {
-    // Without a thread the slot is never served; ExecuteCommand would still
-    // end by its own limit, so the command fails the same way.
-    ExecuteCommand(Cmd, Result);
+    if (!FThread) {
+        Result = TCmdExecuteResult();
+        Result.ExecuteTimeOut = true;
+        return;
+    }
+    FThread->ExecuteCommand(Cmd, Result);
 }
 
 void TCommThreadLink::SetDetectDev(bool On)
@@ -34,10 +37,13 @@ void TCommThreadLink::SetTracing(bool On)
 
 std::vector<std::unique_ptr<TDeviceCmd_91_R>> TCommThreadLink::TakeTraceRecords()
 {
-    return ::TakeTraceRecords();
+    if (!FThread)
+        return {};
+    return FThread->TakeTraceRecords();
 }
 
 void TCommThreadLink::ClearTraceRecords()
 {
-    ::ClearTraceRecords();
+    if (FThread)
+        FThread->ClearTraceRecords();
 }

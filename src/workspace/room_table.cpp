@@ -1,5 +1,7 @@
 #include "workspace/room_table.h"
 
+#include <algorithm>
+
 #include "common/ansi_text.h"
 #include "common/my_simple_dataset.h"
 #include "common/prompts.h"
@@ -208,22 +210,34 @@ void TDeviceWorkspace::Btn_DownloadRoomTableClick()
         const QString layoutError = CallTableLayoutError(FDevice.CallTableList());
         if (!layoutError.isEmpty())
             ShowErrorAbort(layoutError);
-        WriteNameList();
+        int entries = int(FDevice.CallTableList().size());
+        for (const auto &item : FDevice.NameList())
+            entries += NameEntryWritten(*item) ? 1 : 0;
+        TUnbrokenWrite unbroken(View(), QStringLiteral("room table entries"), entries);
+        WriteNameList(&unbroken);
         Prompts().StepProgress(-1);
-        WriteCallTable();
+        WriteCallTable(&unbroken);
         Prompts().StepProgress(-1);
     }
     ShowInfo(Txt::APP_DownloadSucc);
 }
 
-void TDeviceWorkspace::WriteNameList()
+bool TDeviceWorkspace::NameEntryWritten(const TNameListItem &Item)
+{
+    return !Item.RoomNo().isEmpty() && !Item.OwnerName().isEmpty();
+}
+
+void TDeviceWorkspace::WriteNameList(TUnbrokenWrite *Unbroken)
 {
     TDeviceCmd_35_S begin;
     WriteOrAbort(FContext.Link, begin);
     Prompts().StepProgress(-1);
     for (const auto &item : FDevice.NameList()) {
-        if (!item->RoomNo().isEmpty() && !item->OwnerName().isEmpty())
+        if (NameEntryWritten(*item)) {
             WriteNameEntry(*item);
+            if (Unbroken)
+                Unbroken->Add(1);
+        }
         Prompts().StepProgress(-1);
     }
 }
@@ -237,7 +251,7 @@ void TDeviceWorkspace::WriteNameEntry(const TNameListItem &Item)
     WriteOrAbort(FContext.Link, cmd);
 }
 
-void TDeviceWorkspace::WriteCallTable()
+void TDeviceWorkspace::WriteCallTable(TUnbrokenWrite *Unbroken)
 {
     TDeviceCmd_85_S begin;
     WriteOrAbort(FContext.Link, begin);
@@ -247,6 +261,8 @@ void TDeviceWorkspace::WriteCallTable()
         if (start >= count)
             break;
         WriteCallTableChunk(start);
+        if (Unbroken)
+            Unbroken->Add(std::min(CallTableChunk, count - start));
     }
 }
 

@@ -138,9 +138,12 @@ public:
     void CollectNameList();
     void CollectCallTable();
     void Btn_DownloadRoomTableClick();
-    void WriteNameList();
+    // Unbroken, when given, hears of every entry written.
+    void WriteNameList(TUnbrokenWrite *Unbroken = nullptr);
     void WriteNameEntry(const TNameListItem &Item);
-    void WriteCallTable();
+    // Entries with a room number and a name; the others are not sent.
+    static bool NameEntryWritten(const TNameListItem &Item);
+    void WriteCallTable(TUnbrokenWrite *Unbroken = nullptr);
     // Entries Start to Start + 6 that exist, from position Start + 1.
     void WriteCallTableChunk(int Start);
 

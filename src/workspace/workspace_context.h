@@ -20,6 +20,22 @@ struct TWorkspaceContext {
     bool DeviceLinked() const { return Link.DeviceLinked(); }
 };
 
+// Tells the view, for a scope, that the door station holds part of a list
+// until the writes are done (see TWorkspaceView::UnbrokenWriteBegun).
+class TUnbrokenWrite {
+public:
+    TUnbrokenWrite(TWorkspaceView &View, const QString &What, int Total);
+    ~TUnbrokenWrite();
+    TUnbrokenWrite(const TUnbrokenWrite &) = delete;
+    TUnbrokenWrite &operator=(const TUnbrokenWrite &) = delete;
+
+    void Add(int Items);
+
+private:
+    TWorkspaceView &FView;
+    int FWritten = 0;
+};
+
 // How every step uses a command: pack it, execute it, and accept the reply
 // only when the exchange succeeded and the reply is of the expected class.
 // The command object stays the caller's; the reply is handed over.

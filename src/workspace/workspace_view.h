@@ -75,6 +75,13 @@ public:
     virtual void SetScanFromDevice(bool Ticked) { (void)Ticked; }
     virtual void SetScanTimer(bool On) { (void)On; }
 
+    // From the clear of a list on the door station to its last write, a
+    // stop leaves the door station with part of the list: Written of Total
+    // items of kind What ("cards", "room table entries").
+    virtual void UnbrokenWriteBegun(const QString &What, int Total) { (void)What; (void)Total; }
+    virtual void UnbrokenWriteProgress(int Written) { (void)Written; }
+    virtual void UnbrokenWriteEnded() {}
+
     // Device Operation sub-page: the three dialogs, on their logic.
     // The card view dialog: true when it closed with OK. Without windows a
     // "Download" is taken as confirmed.

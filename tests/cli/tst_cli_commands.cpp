@@ -815,11 +815,84 @@ private slots:
         const TRun run = Finish(ctl, 60000);
         const QByteArray err = seen + run.Err;
         QVERIFY2(TickDiff(faultTick) < 40000, err.constData());
+        // No reply comes through a closed port: the step does not wait out
+        // a card frame's 10 s.
+        if (fault == TFault::Unplug)
+            QVERIFY2(TickDiff(faultTick) < 8000, err.constData());
         QCOMPARE(run.Exit, 1);
         QVERIFY2(err.contains(message.toUtf8()), err.constData());
         QVERIFY2(!err.contains("success"), err.constData());
         QCOMPARE(ReadBytes(file), before);
         QCOMPARE(QDir(FFiles->path()).entryList(QDir::Files), filesBefore);
+    }
+
+    // From the clear of the door station's list to its last write, the first
+    // Ctrl-C is held until the writes are done; a second one quits at once
+    // and says how much the door station holds.
+    void interruptAfterTheClear_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("stops");
+        using L = QStringList;
+        QTest::newRow("restore, one Ctrl-C") << L {"cards", "restore", "@file"} << 1;
+        QTest::newRow("restore, two") << L {"cards", "restore", "@file"} << 2;
+        QTest::newRow("room table, one Ctrl-C") << L {"download", "roomtable", "@file"} << 1;
+        QTest::newRow("room table, two") << L {"download", "roomtable", "@file"} << 2;
+    }
+    void interruptAfterTheClear()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, stops);
+        const bool cards = args.first() == QLatin1String("cards");
+        TSimState state = Populated();
+        state.Cards = GeneratedCards(1000);
+        const QString file = File(cards ? "cards.acd" : "dev.ddx");
+        QVERIFY(StartSim(state));
+        RunOk(cards ? QStringList {"cards", "backup", file} : QStringList {"upload", "-o", file});
+        FSim.reset();
+
+        // The door station starts without the list, so that a whole write is
+        // told apart from a partial one.
+        TSimState empty = Populated();
+        for (QByteArray &name : empty.Names)
+            name.clear();
+        empty.RoomTable.clear();
+        TSimOptions options;
+        options.Pace = true;
+        QVERIFY(StartSim(empty, options));
+        args.replaceInStrings(QStringLiteral("@file"), file);
+        QProcess ctl;
+        StartCtl(ctl, args);
+        QByteArray seen;
+        QVERIFY2(WaitErrLine(ctl, QStringLiteral("Downloading 5/"), seen), seen.constData());
+        ::kill(pid_t(ctl.processId()), SIGINT);
+        QVERIFY2(WaitErrLine(ctl, QStringLiteral("finishing the writes first"), seen), seen.constData());
+        if (stops == 2)
+            ::kill(pid_t(ctl.processId()), SIGINT);
+        const TRun run = Finish(ctl, 120000);
+        const QByteArray err = seen + run.Err;
+        const TSimState after = FSim->State();
+        if (stops == 1) {
+            QCOMPARE(run.Exit, 0);
+            QVERIFY2(err.contains(cards ? "Restore access data successed" : "Download success!"), err.constData());
+            if (cards)
+                QCOMPARE(after.Cards.size(), 1000);
+            else
+                QCOMPARE(after.RoomTable, state.RoomTable);
+            return;
+        }
+        QCOMPARE(run.Exit, 1);
+        const QRegularExpression said(QStringLiteral("the door station holds (\\d+) of (\\d+) (cards|room table entries).*run the (restore|download) again"));
+        const QRegularExpressionMatch match = said.match(QString::fromUtf8(err));
+        QVERIFY2(match.hasMatch(), err.constData());
+        const int held = match.captured(1).toInt();
+        if (cards) {
+            QCOMPARE(match.captured(2).toInt(), 1000);
+            QVERIFY2(int(after.Cards.size()) >= held && int(after.Cards.size()) <= held + 15, err.constData());
+            QVERIFY(after.Cards.size() < 1000);
+        } else {
+            QVERIFY(held < match.captured(2).toInt());
+        }
     }
 
     // The first Ctrl-C waits for the exchange under way; a second one while

@@ -10,6 +10,7 @@
 #include "protocol/comm_thread.h"
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
+#include "protocol/frame_codec.h"
 #include "support/link_thread.h"
 #include "support/test_util.h"
 
@@ -57,12 +58,29 @@ class TestCommThread : public QObject {
     std::unique_ptr<TRS485CommThread> FThread;
     TModelLog FModels;
 
+    // Waits until no poll has come for a link-check period: a check that
+    // had begun before detection or tracing changed has then ended.
+    bool LinkChecksSettled()
+    {
+        const std::uint32_t since = GetTickCount32();
+        return WaitUntil([&] {
+            std::uint32_t last = since;
+            for (const TBusEvent &e : FStation->Events())
+                if (e.Kind == TBusEvent::Poll && TickDiffAt(last, e.Tick) < 0x80000000u)
+                    last = e.Tick;
+            return TickDiff(last) > 600;
+        }, 10000);
+    }
+
     void StartLinked()
     {
         FModels.StartThread(FThread, 1);
         QVERIFY(WaitUntil([&] { return DeviceKnown(*FThread); }, 10000));
+        // The model reply is acknowledged before the model is known; that
+        // acknowledgement belongs to the start, not to the test.
+        QVERIFY(FStation->WaitFrames(0xB1, 1, 5000));
         FStation->ClearEvents();
-        TakeLogLines();
+        FThread->TakeLogLines();
     }
 
 private slots:
@@ -78,7 +96,7 @@ private slots:
         QVERIFY(FStation->Plug());
         FModels.Clear();
         StartLinked();
-        ClearTraceRecords();
+        FThread->ClearTraceRecords();
     }
 
     void cleanup()
@@ -108,7 +126,7 @@ private slots:
         });
         auto cmd = NameSlotsRead();
         TCmdExecuteResult result;
-        ExecuteCommand(*cmd, result);
+        FThread->ExecuteCommand(*cmd, result);
         QVERIFY(result.ExecuteSucc);
         auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
         QVERIFY(reply);
@@ -153,7 +171,7 @@ private slots:
         });
         auto cmd = NameSlotsRead(1000);
         TCmdExecuteResult result;
-        ExecuteCommand(*cmd, result);
+        FThread->ExecuteCommand(*cmd, result);
         if (thenReply) {
             QVERIFY(result.ExecuteSucc);
             auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
@@ -168,7 +186,7 @@ private slots:
         // The link carries on.
         FStation->SetResponder(&TFakeStation::DefaultReply);
         auto write = NameListBegin();
-        ExecuteCommand(*write, result);
+        FThread->ExecuteCommand(*write, result);
         QVERIFY(result.ExecuteSucc);
         QVERIFY(FThread->Connected());
     }
@@ -187,7 +205,7 @@ private slots:
         auto cmd = NameListBegin();
         TCmdExecuteResult result;
         const std::uint32_t start = GetTickCount32();
-        ExecuteCommand(*cmd, result);
+        FThread->ExecuteCommand(*cmd, result);
         QVERIFY(result.ExecuteSucc);
         QCOMPARE(FStation->FrameCount(0x35), 2);
         QVERIFY(TickDiff(start) < 5000);
@@ -205,7 +223,7 @@ private slots:
         });
         auto cmd = NameSlotsRead();
         TCmdExecuteResult result;
-        ExecuteCommand(*cmd, result);
+        FThread->ExecuteCommand(*cmd, result);
         QVERIFY(result.ExecuteSucc);
         auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
         QVERIFY(reply);
@@ -253,7 +271,7 @@ private slots:
         auto first = NameSlotsRead(5000);
         TCmdExecuteResult result;
         const std::uint32_t placed = GetTickCount32();
-        ExecuteCommand(*first, result);
+        FThread->ExecuteCommand(*first, result);
         wake.join();
         QVERIFY(result.ExecuteTimeOut);
         QVERIFY(TickDiff(placed) >= 7000);
@@ -266,7 +284,7 @@ private slots:
                 FStation->Send(NameSlotsReply(firstFlags));
             });
         auto second = NameSlotsRead(5000);
-        ExecuteCommand(*second, result);
+        FThread->ExecuteCommand(*second, result);
         if (late.joinable())
             late.join();
         QVERIFY(result.ExecuteSucc);
@@ -298,7 +316,7 @@ private slots:
         });
         auto cmd = NameSlotsRead(2000);
         TCmdExecuteResult result;
-        ExecuteCommand(*cmd, result);
+        FThread->ExecuteCommand(*cmd, result);
         device.join();
         QVERIFY(result.ExecuteSucc);
         auto *reply = dynamic_cast<TDeviceCmd_34_R *>(result.ReturnCmd.get());
@@ -321,8 +339,7 @@ private slots:
         QFETCH(bool, detect);
         FThread->SetTracing(tracing);
         FThread->SetDetectDev(detect);
-        // Let a link check that had already begun finish.
-        QThread::msleep(400);
+        QVERIFY(LinkChecksSettled());
         FStation->SetAnswerPolls(false);
         FStation->ClearEvents();
         QThread::msleep(1500);
@@ -350,28 +367,36 @@ private slots:
         // A link check's poll would take the record's first byte for its
         // answer; the door station traces only while the host does not poll.
         FThread->SetDetectDev(false);
-        QThread::msleep(400);
+        QVERIFY(LinkChecksSettled());
         const QByteArray record = StationFrame(0x91, QByteArray::fromHex("3030050131") + "\x30\x35");
         FStation->Send(record + record);
-        QThread::msleep(300);
+        // The thread has read both records (its log shows them) before the
+        // command's poll goes out: the bus carries one thing at a time.
+        int seenRecords = 0;
+        QVERIFY(WaitUntil([&] {
+            for (const QString &line : FThread->TakeLogLines())
+                if (line.endsWith(QString::fromLatin1(BytesToHexText(record))))
+                    ++seenRecords;
+            return seenRecords >= 2;
+        }, 5000));
         auto write = NameListBegin();
         TCmdExecuteResult result;
-        ExecuteCommand(*write, result);
+        FThread->ExecuteCommand(*write, result);
         QVERIFY(result.ExecuteSucc);
         QCOMPARE(FStation->FrameCount(0xB1), 0);
-        auto records = TakeTraceRecords();
+        auto records = FThread->TakeTraceRecords();
         QCOMPARE(int(records.size()), tracing ? 2 : 0);
         if (tracing) {
             QCOMPARE(records[0]->SrcAddr(), QStringLiteral("05"));
             QCOMPARE(records[0]->DestAddr(), QStringLiteral("01"));
             QCOMPARE(records[0]->TransCode(), QStringLiteral("31"));
         }
-        QVERIFY(TakeTraceRecords().empty());
+        QVERIFY(FThread->TakeTraceRecords().empty());
     }
 
-    // The port vanishes while the thread waits for a reply: the command
-    // ends as failed by the thread's own wait, well before the caller's
-    // limit, and the port is seen closed.
+    // The port vanishes while the thread waits for a reply: no reply can
+    // come through a closed port, so the command fails at once instead of
+    // waiting out its long time-out.
     void vanishedPortEndsCommand()
     {
         FStation->SetResponder([&](const QByteArray &Frame) {
@@ -379,43 +404,46 @@ private slots:
                 return StationAck();
             return TFakeStation::DefaultReply(Frame);
         });
+        std::atomic<std::uint32_t> pulledAt {0};
         std::thread pull([&] {
             if (FStation->WaitFrames(0x34, 1, 5000)) {
-                QThread::msleep(50);
                 FStation->Unplug();
+                pulledAt = GetTickCount32();
             }
         });
-        auto cmd = NameSlotsRead(1000);
+        auto cmd = NameSlotsRead(20000);
         TCmdExecuteResult result;
-        const std::uint32_t start = GetTickCount32();
-        ExecuteCommand(*cmd, result);
-        const std::uint32_t spent = TickDiff(start);
+        FThread->ExecuteCommand(*cmd, result);
         pull.join();
+        QVERIFY(pulledAt != 0);
+        const std::uint32_t spent = TickDiff(pulledAt);
         QVERIFY(result.ExecuteTimeOut);
         QVERIFY(!result.ReturnCmd);
-        QVERIFY(spent >= 1000);
-        QVERIFY2(spent < 2800, qPrintable(QString::number(spent)));
+        QVERIFY2(spent < 10000, qPrintable(QString::number(spent)));
         QVERIFY(!FThread->Connected());
+
+        // While the port stays away, a new command fails at once too.
+        FThread->ExecuteCommand(*cmd, result);
+        QVERIFY(result.ExecuteTimeOut);
     }
 
-    // Ending the thread while a command waits does not wait for the command;
-    // the caller ends by its own limit.
+    // Ending the thread while a command waits does not wait for the
+    // command, and the command fails then rather than by its long limit,
+    // whether it was placed before the end or after.
     void terminateWhileCommandPlaced()
     {
         FStation->SetAnswerPolls(false);
         std::atomic<bool> done {false};
         TCmdExecuteResult result;
         std::thread caller([&] {
-            auto cmd = NameSlotsRead(500);
-            ExecuteCommand(*cmd, result);
+            auto cmd = NameSlotsRead(20000);
+            FThread->ExecuteCommand(*cmd, result);
             done = true;
         });
-        QThread::msleep(100);
-        const std::uint32_t start = GetTickCount32();
-        FThread.reset();
-        QVERIFY(TickDiff(start) < 2000);
+        FThread->Terminate();
+        FThread->WaitFor();
+        QVERIFY(WaitUntil([&] { return done.load(); }, 10000));
         caller.join();
-        QVERIFY(done);
         QVERIFY(result.ExecuteTimeOut);
     }
 };

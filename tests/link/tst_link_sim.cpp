@@ -87,7 +87,7 @@ class TestLinkSim : public QObject {
         StartThread();
         QVERIFY(WaitUntil([&] { return DeviceKnown(*FThread); }, 10000));
         FSim->ClearReceived();
-        TakeLogLines();
+        FThread->TakeLogLines();
     }
 
 private slots:
@@ -100,8 +100,6 @@ private slots:
     void init()
     {
         FModels.Clear();
-        TakeLogLines();
-        ClearTraceRecords();
     }
 
     void cleanup()
@@ -159,18 +157,18 @@ private slots:
 
         TCmdExecuteResult result;
         if (kind == QLatin1String("read")) {
-            ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
+            FThread->ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
             QVERIFY(result.ExecuteSucc);
             auto *reply = dynamic_cast<TDeviceCmd_31_R *>(result.ReturnCmd.get());
             QVERIFY(reply);
             QCOMPARE(reply->Modal(), QStringLiteral("VZR40"));
             QCOMPARE(reply->Serial(), QStringLiteral("0123456789"));
         } else if (kind == QLatin1String("write")) {
-            ExecuteCommand(*Packed<TDeviceCmd_35_S>(false, 5000), result);
+            FThread->ExecuteCommand(*Packed<TDeviceCmd_35_S>(false, 5000), result);
             QVERIFY(result.ExecuteSucc);
             QVERIFY(!result.ReturnCmd);
         } else {
-            ExecuteCommand(*CardFrameRead(1), result);
+            FThread->ExecuteCommand(*CardFrameRead(1), result);
             QVERIFY(result.ExecuteSucc);
             auto *reply = dynamic_cast<TDeviceCmd_C1_R *>(result.ReturnCmd.get());
             QVERIFY(reply);
@@ -189,7 +187,7 @@ private slots:
 
         // Every line is "tick:   HEX"; a data reply is followed at once by
         // the host's acknowledgement, and only a data reply gets one.
-        const QStringList log = TakeLogLines();
+        const QStringList log = FThread->TakeLogLines();
         static const QRegularExpression form(QStringLiteral("^\\d+:   ([0-9A-F]{2})+$"));
         for (const QString &line : log)
             QVERIFY2(form.match(line).hasMatch(), qPrintable(line));
@@ -216,12 +214,12 @@ private slots:
         faults.DropAck = 1;
         FSim->SetFaults(faults);
         TCmdExecuteResult result;
-        ExecuteCommand(*Packed<TDeviceCmd_35_S>(false, 5000), result);
+        FThread->ExecuteCommand(*Packed<TDeviceCmd_35_S>(false, 5000), result);
         QVERIFY(!result.ExecuteSucc);
         QVERIFY(result.ExecuteTimeOut);
         QCOMPARE(CountOf(FSim->ReceivedFrames(), 0x35), 3);
 
-        const QStringList log = TakeLogLines();
+        const QStringList log = FThread->TakeLogLines();
         QList<std::uint32_t> writes;
         for (int i = 0; i < log.size(); ++i) {
             const auto [tick, hex] = SplitLogLine(log[i]);
@@ -259,7 +257,10 @@ private slots:
             StartThread(7);
         }
         QVERIFY(WaitUntil([&] { return FThread->IsRunning(); }, 5000));
-        QThread::msleep(200);
+        if (port)
+            QVERIFY(WaitUntil([&] { return FThread->Connected(); }, 5000));
+        else
+            QVERIFY(WaitUntil([&] { return FThread->PortError() != TPortError::None; }, 5000));
         QCOMPARE(FThread->Connected(), port);
         if (!port) {
             QCOMPARE(int(FThread->PortError()), int(TPortError::NoSuchPort));
@@ -268,16 +269,19 @@ private slots:
 
         const std::uint32_t start = GetTickCount32();
         TCmdExecuteResult result;
-        ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
+        FThread->ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
         const std::uint32_t spent = TickDiff(start);
         QVERIFY(!result.ExecuteSucc);
         QVERIFY(result.ExecuteTimeOut);
         QVERIFY(!result.ReturnCmd);
-        QVERIFY(spent >= 2000);
         QVERIFY2(spent < 3900, qPrintable(QString::number(spent)));
         QVERIFY(!FThread->DeviceLinked());
+        // An open port waits for the device up to the command's limit; a
+        // missing port can bring no reply, so the command fails at once.
+        if (port)
+            QVERIFY(spent >= 2000);
 
-        const QStringList log = TakeLogLines();
+        const QStringList log = FThread->TakeLogLines();
         for (const QString &line : log)
             QCOMPARE(SplitLogLine(line).second, QStringLiteral("0A"));
         QCOMPARE(log.isEmpty(), !port);
@@ -293,13 +297,13 @@ private slots:
         StartLinked(Options());
         FThread->SetTracing(true);
         TCmdExecuteResult result;
-        ExecuteCommand(*Packed<TDeviceCmd_90_S>(false, 2000), result);
+        FThread->ExecuteCommand(*Packed<TDeviceCmd_90_S>(false, 2000), result);
         QVERIFY(result.ExecuteSucc);
         const int acks = FSim->HostAckCount();
         FSim->SendTrace(5);
         std::vector<std::unique_ptr<TDeviceCmd_91_R>> records;
         QVERIFY(WaitUntil([&] {
-            for (auto &r : TakeTraceRecords())
+            for (auto &r : FThread->TakeTraceRecords())
                 records.push_back(std::move(r));
             return records.size() >= 5;
         }, 10000));
@@ -307,9 +311,42 @@ private slots:
         QCOMPARE(FSim->HostAckCount(), acks);
         QVERIFY(FThread->DeviceLinked());
 
-        ExecuteCommand(*Packed<TDeviceCmd_92_S>(false, 500), result);
+        FThread->ExecuteCommand(*Packed<TDeviceCmd_92_S>(false, 500), result);
         QVERIFY(result.ExecuteSucc);
         FThread->SetTracing(false);
+    }
+
+    // Two threads on two door stations in one process, driven at the same
+    // time: each command is answered by its own thread's station.
+    void twoThreadsTwoStations()
+    {
+        TSimOptions second = Options();
+        second.Port = 2;
+        second.Serial = QStringLiteral("2222222222");
+        auto other = std::make_unique<TDoorStationSim>(second);
+        QVERIFY(other->Start());
+        StartLinked(Options());
+        std::unique_ptr<TRS485CommThread> otherThread;
+        TModelLog otherModels;
+        otherModels.StartThread(otherThread, 2);
+        QVERIFY(WaitUntil([&] { return DeviceKnown(*otherThread); }, 10000));
+
+        const auto ask = [](TRS485CommThread &Thread, QStringList &Serials) {
+            for (int i = 0; i < 20; ++i) {
+                TCmdExecuteResult result;
+                Thread.ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
+                const auto *reply = dynamic_cast<TDeviceCmd_31_R *>(result.ReturnCmd.get());
+                Serials << (reply ? reply->Serial() : QStringLiteral("failed"));
+            }
+        };
+        QStringList firstSerials;
+        QStringList otherSerials;
+        std::thread caller([&] { ask(*otherThread, otherSerials); });
+        ask(*FThread, firstSerials);
+        caller.join();
+        QCOMPARE(firstSerials, QStringList(20, QStringLiteral("0123456789")));
+        QCOMPARE(otherSerials, QStringList(20, QStringLiteral("2222222222")));
+        otherThread.reset();
     }
 
     // Pulling the converter closes the port at once and loses the device;
@@ -334,7 +371,7 @@ private slots:
         QVERIFY(WaitUntil([&] { return Models().size() == 2; }, 5000));
         QCOMPARE(FThread->DeviceType(), QStringLiteral("VZR40"));
         TCmdExecuteResult result;
-        ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
+        FThread->ExecuteCommand(*Packed<TDeviceCmd_31_S>(true, 2000), result);
         QVERIFY(result.ExecuteSucc);
         QVERIFY(dynamic_cast<TDeviceCmd_31_R *>(result.ReturnCmd.get()));
     }
@@ -376,7 +413,7 @@ private slots:
             auto cmd = CardFrameRead(frame);
             cmd->SetTimeOutLen(600);
             TCmdExecuteResult result;
-            ExecuteCommand(*cmd, result);
+            FThread->ExecuteCommand(*cmd, result);
             QVERIFY(result.ExecuteSucc != result.ExecuteTimeOut);
             if (!result.ExecuteSucc)
                 continue;
