@@ -1,7 +1,29 @@
+# Fails the configuration when one of the project's own targets that a test
+# or benchmark names does not exist: a renamed library must not silently
+# drop the tests built on it.
+function(vzr40_require_target target user)
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "${user} needs the target ${target}, which does not exist")
+  endif()
+endfunction()
+
+# Checks Libs of User once every folder has been read, so that the order in
+# which folders define their targets does not matter.
+function(vzr40_require_targets user)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^vzr40")
+      # A deferred call reads its arguments when it runs; EVAL fixes them now.
+      cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL vzr40_require_target [[${lib}]] [[${user}]])")
+    endif()
+  endforeach()
+endfunction()
+
 # vzr40_add_qtest(NAME tst_x SOURCES a.cpp ... LIBS lib... [LABELS l...] [TIMEOUT s])
 # One Qt Test executable registered with CTest. Test data lives in tests/data.
 function(vzr40_add_qtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  vzr40_require_targets(${T_NAME} ${T_LIBS})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   # The header-only helpers of tests/support ("support/test_util.h").
