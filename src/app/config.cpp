@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <unistd.h>
 
+#include "common/user_file.h"
 #include "common/utility.h"
 #include "l10n/language_file.h"
 #include "l10n/language_list.h"
@@ -69,9 +70,12 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
 bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QString &Code, QString &Problem)
 {
     QByteArray Data;
-    QString Error;
-    if (!ReadRegularFile(Path, Data, Error)) {
-        Problem = QStringLiteral("cannot read %1 (%2)").arg(QDir::toNativeSeparators(Path), Error);
+    if (!ReadUserFile(Path, QStringLiteral("a configuration file"), Data, Problem)) {
+        if (Problem.isEmpty())
+            Problem = QStringLiteral("\"%1\" is a link that leads nowhere").arg(QDir::toNativeSeparators(Path));
+        // The report goes on after it: "; using defaults".
+        if (Problem.endsWith(QLatin1Char('.')))
+            Problem.chop(1);
         return false;
     }
     pugi::xml_document Doc;
@@ -172,7 +176,7 @@ void LoadConfig()
     } else {
         ConfigPort = DefaultConfigPort;
         ConfigBaud = DefaultConfigBaud;
-        Report(QStringLiteral("%1: %2, using defaults").arg(QLatin1String(ConfigFileName), Problem));
+        Report(QStringLiteral("%1: %2; using defaults").arg(QLatin1String(ConfigFileName), Problem));
     }
     LoadLanguageFile(LanguageFilePath(GetLanguageCode()));
     LoadLanguageTexts();

@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/prompts.h"
+#include "common/user_file.h"
 #include "device/device_data.h"
 #include "device/xml_file.h"
 #include "l10n/language_str.h"
@@ -39,10 +40,11 @@ TCardList TDevice_VZR40::LoadCardList(const QString &FileName, QString &ManagerC
                                       QString &ManagerCard_Del)
 {
     TCardList cards;
-    if (!FileExists(FileName))
+    const QString wanted = QStringLiteral("an access card file");
+    if (!RegularFileOrMissing(FileName, wanted))
         return cards;
     pugi::xml_document doc;
-    LoadXmlFile(doc, FileName);
+    LoadXmlFile(doc, FileName, wanted);
 
     const pugi::xml_node root = FindElement(doc, "Root");
     if (!root)

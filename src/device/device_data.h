@@ -71,7 +71,8 @@ public:
     // not exist changes nothing.
     //  - no Root, FileInfo or Device, or a DeviceType other than "VZR40":
     //    "Invalid file" through ShowErrorAbort, nothing stored;
-    //  - unreadable or not XML: EFileError, nothing stored;
+    //  - a folder, a pipe or a device, unreadable, or not XML: EFileError,
+    //    nothing stored;
     //  - a missing attribute or a bad integer: EConvertError; what was read
     //    before it stays in the record.
     void LoadFromFile(const QString &FileName);

@@ -20,6 +20,7 @@
 #include "common/ansi_text.h"
 #include "common/errors.h"
 #include "common/prompts.h"
+#include "common/user_file.h"
 #include "common/utility.h"
 #include "device/device_data.h"
 #include "device/xml_file.h"
@@ -160,10 +161,11 @@ void TDevice_VZR40::SaveToFile(const QString &FileName)
 
 void TDevice_VZR40::LoadFromFile(const QString &FileName)
 {
-    if (!FileExists(FileName))
+    const QString wanted = QStringLiteral("a device file");
+    if (!RegularFileOrMissing(FileName, wanted))
         return;
     pugi::xml_document doc;
-    LoadXmlFile(doc, FileName);
+    LoadXmlFile(doc, FileName, wanted);
 
     const pugi::xml_node root = FindElement(doc, "Root");
     if (!root)

@@ -4,13 +4,12 @@
 #include <optional>
 
 #include <QDir>
-#include <QFileInfo>
-#include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "common/errors.h"
+#include "common/user_file.h"
 
 namespace DeviceXml {
 
@@ -51,29 +50,15 @@ bool StartsWithBom(const QByteArray &Data)
 
 } // namespace
 
-bool FileExists(const QString &FileName)
+void LoadXmlFile(pugi::xml_document &Doc, const QString &FileName, const QString &Wanted)
 {
-    const QFileInfo info(FileName);
-    return info.exists() && !info.isDir();
-}
-
-void LoadXmlFile(pugi::xml_document &Doc, const QString &FileName)
-{
-    // A pipe or a device could block the read for ever.
-    if (!QFileInfo(FileName).isFile())
-        throw EFileError(QStringLiteral("Cannot read %1: not a regular file").arg(Shown(FileName)));
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read %1: %2").arg(Shown(FileName), file.errorString()));
-    if (file.size() > MaxFileSize)
-        throw EFileError(QStringLiteral("Cannot read %1: the file is too large (%2 bytes)")
-                             .arg(Shown(FileName))
-                             .arg(file.size()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read %1: %2").arg(Shown(FileName), file.errorString()));
-    if (data.size() > MaxFileSize)
-        throw EFileError(QStringLiteral("Cannot read %1: the file is too large").arg(Shown(FileName)));
+    QByteArray data;
+    QString error;
+    if (!ReadUserFile(FileName, Wanted, data, error, MaxFileSize)) {
+        if (error.isEmpty())
+            error = QStringLiteral("Cannot read %1: no such file.").arg(Shown(FileName));
+        throw EFileError(error);
+    }
 
     const pugi::xml_parse_result result =
         Doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_auto);

@@ -19,13 +19,11 @@ namespace DeviceXml {
 // a thousand cards, some 120 KB.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-// True for anything but a folder: the test the loaders start with.
-bool FileExists(const QString &FileName);
-
-// Parses FileName into Doc. EFileError naming the file when it cannot be
+// Parses FileName into Doc. EFileError naming the file when it is not a
+// regular file (Wanted says what it should be: "a device file"), cannot be
 // read, is too large, or is not well-formed XML (pugixml's description and
 // the line).
-void LoadXmlFile(pugi::xml_document &Doc, const QString &FileName);
+void LoadXmlFile(pugi::xml_document &Doc, const QString &FileName, const QString &Wanted);
 
 // Puts the declaration <?xml version="1.0" encoding="Unicode"?> in front.
 void AddDeclaration(pugi::xml_document &Doc);

@@ -1,17 +1,12 @@
 #include "l10n/language_file.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "common/user_file.h"
 #include "l10n/language_str.h"
 
 void TLanguageStrings::Clear()
@@ -97,44 +92,7 @@ QString FindFileNoCase(const QString &Path)
 bool LanguageFileExists(const QString &Path)
 {
     const QString Found = FindFileNoCase(Path);
-    return !Found.isEmpty() && QFileInfo(Found).isFile();
-}
-
-bool ReadRegularFile(const QString &Path, QByteArray &Data, QString &Error)
-{
-    Data.clear();
-    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (Fd < 0) {
-        Error = qt_error_string(errno);
-        return false;
-    }
-    struct stat St {};
-    if (::fstat(Fd, &St) != 0) {
-        Error = qt_error_string(errno);
-        ::close(Fd);
-        return false;
-    }
-    if (!S_ISREG(St.st_mode)) {
-        Error = S_ISDIR(St.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a regular file");
-        ::close(Fd);
-        return false;
-    }
-    char Buffer[65536];
-    for (;;) {
-        const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
-        if (N > 0) {
-            Data.append(Buffer, N);
-        } else if (N == 0) {
-            break;
-        } else if (errno != EINTR) {
-            Error = qt_error_string(errno);
-            ::close(Fd);
-            Data.clear();
-            return false;
-        }
-    }
-    ::close(Fd);
-    return true;
+    return !Found.isEmpty() && UserFile(Found).Kind == TUserFileKind::Regular;
 }
 
 bool LoadLanguageFile(const QString &Path)
@@ -144,9 +102,9 @@ bool LoadLanguageFile(const QString &Path)
         return false;
     QByteArray Bytes;
     QString Error;
-    if (!ReadRegularFile(Found, Bytes, Error)) {
-        std::fprintf(stderr, "%s: cannot read language file (%s), treated as missing\n",
-                     qPrintable(QDir::toNativeSeparators(Found)), qPrintable(Error));
+    if (!ReadUserFile(Found, QStringLiteral("a language file"), Bytes, Error)) {
+        if (!Error.isEmpty())
+            std::fprintf(stderr, "%s It counts as missing.\n", qPrintable(Error));
         return false;
     }
     LanguageStrings() = TLanguageStrings::FromBytes(Bytes);

@@ -36,9 +36,10 @@ private:
 TLanguageStrings &LanguageStrings();
 
 // Reads the language file at Path into LanguageStrings and returns true.
-// Returns false and keeps LanguageStrings when there is no such file; a file
-// that exists but cannot be read counts as missing and is reported on
-// standard error. The file name is matched without regard to case.
+// Returns false and keeps LanguageStrings when there is no such file; a
+// folder, a pipe or a device there, or a file that cannot be read, counts as
+// missing and is reported on standard error. The file name is matched
+// without regard to case.
 bool LoadLanguageFile(const QString &Path);
 
 // Every named text := its value in LanguageStrings (empty when missing).
@@ -59,7 +60,3 @@ bool LanguageFileExists(const QString &Path);
 // cut off at the end are dropped; with Stateless a second mark is dropped
 // and cut-off bytes become U+FFFD.
 QStringList DecodeTextLines(const QByteArray &Bytes, QStringConverter::Flags DecoderFlags);
-
-// Whole content of a regular file. Never blocks on a FIFO or device, and
-// refuses anything that is not a regular file; Error tells why.
-bool ReadRegularFile(const QString &Path, QByteArray &Data, QString &Error);

@@ -1,11 +1,11 @@
 #include "workspace/card_file_page.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "common/errors.h"
 #include "common/my_simple_dataset.h"
 #include "common/prompts.h"
+#include "common/user_file.h"
 #include "l10n/language_str.h"
 #include "workspace/card_ops.h"
 #include "workspace/device_card_page.h"
@@ -17,10 +17,11 @@ const QString CardNoField = QStringLiteral("CardNo");
 const QString UserCodeField = QStringLiteral("UserCode");
 
 // The dialogs require an existing file; a name from elsewhere is held to
-// the same rule instead of reading as an empty list.
+// the same rule instead of reading as an empty list. What is there but is no
+// file the loader refuses.
 void CheckFileExists(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile())
+    if (UserFile(FileName).Kind == TUserFileKind::Missing)
         throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(FileName)));
 }
 

@@ -1,7 +1,8 @@
 #include "workspace/custom_label.h"
 
-#include <QFile>
+#include <cstdio>
 
+#include "common/user_file.h"
 #include "common/utility.h"
 #include "l10n/language_file.h"
 
@@ -17,10 +18,15 @@ QStringList CusLabelLines(const QByteArray &Bytes)
 
 std::optional<QStringList> LoadCusLabelList(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString error;
+    if (!ReadUserFile(FileName, QStringLiteral("a text file"), bytes, error)) {
+        // Skipped like a missing file; the installer learns why.
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s It is skipped.\n", qPrintable(error));
         return std::nullopt;
-    return CusLabelLines(file.readAll());
+    }
+    return CusLabelLines(bytes);
 }
 
 QString CustomLabel(const std::optional<QStringList> &CusLabelList, const QString &Value)

@@ -14,7 +14,8 @@ QString CusLabelFileName();
 
 // The lines of the file. A byte-order mark chooses UTF-8, UTF-16LE or
 // UTF-16BE, no mark means UTF-8; lines end with CR LF, LF or CR. No list when
-// the file does not exist or cannot be read.
+// the file does not exist; nor when it is a folder, a pipe or a device, or
+// cannot be read, which is said on standard error.
 std::optional<QStringList> LoadCusLabelList(const QString &FileName);
 QStringList CusLabelLines(const QByteArray &Bytes);
 

@@ -1,10 +1,10 @@
 #include "workspace/device_card_page.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "common/errors.h"
 #include "common/prompts.h"
+#include "common/user_file.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
 #include "workspace/card_ops.h"
@@ -248,8 +248,9 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
     const std::optional<QString> fileName = ChooseFile();
     if (!fileName)
         return;
-    // A missing file would load as an empty list and clear the door station.
-    if (!QFileInfo(*fileName).isFile())
+    // A missing file would load as an empty list and clear the door station;
+    // what is there but is no file the loader refuses.
+    if (UserFile(*fileName).Kind == TUserFileKind::Missing)
         throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(*fileName)));
     QString mcardAdd;
     QString mcardDel;

@@ -2,11 +2,10 @@
 
 #include <exception>
 
-#include <QFileInfo>
-
 #include "common/errors.h"
 #include "common/my_field.h"
 #include "common/prompts.h"
+#include "common/user_file.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_param.h"
 #include "workspace/custom_label.h"
@@ -80,8 +79,8 @@ void TDeviceWorkspace::LoadFromFile()
 void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
 {
     // The record ignores a name that does not exist; a typed name must not
-    // then pass for an opened document.
-    if (!QFileInfo::exists(FileName))
+    // then pass for an opened document. A folder or a pipe the record refuses.
+    if (UserFile(FileName).Kind == TUserFileKind::Missing)
         ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
     try {
         // A file the record would take only in part changes nothing: it is

@@ -560,6 +560,9 @@ private slots:
             << L {"cards", "restore", "@in"} << tooMany << "the door station keeps at most 1000";
         QTest::newRow("upload into a missing folder") << L {"upload", "-o", "@nofolder/dev.ddx"} << QByteArray()
                                                       << "does not exist";
+        // Read as an empty device file, a folder would clear the door station's names.
+        QTest::newRow("download of a folder") << L {"download", "roomtable", "@dir"} << QByteArray()
+                                              << "dir\" is a folder, not a device file.";
     }
     void refusedBeforeAnyExchange()
     {
@@ -574,7 +577,9 @@ private slots:
             arg.replace(QLatin1String("@missing"), File("missing.file"));
             arg.replace(QLatin1String("@in"), File("in.file"));
             arg.replace(QLatin1String("@nofolder"), File("nofolder"));
+            arg.replace(QLatin1String("@dir"), File("dir"));
         }
+        QVERIFY(QDir().mkdir(File("dir")));
         const TRun run = Run(args);
         QCOMPARE(run.Exit, 1);
         QVERIFY2(run.Err.contains(message.toUtf8()), run.Err.constData());

@@ -237,7 +237,7 @@ private slots:
     {
         QString add = QStringLiteral("keep"), del = QStringLiteral("keep");
         QVERIFY(TDevice_VZR40::LoadCardList(Path(QStringLiteral("absent.acd")), add, del).empty());
-        QVERIFY(TDevice_VZR40::LoadCardList(FDir.path(), add, del).empty());
+        QVERIFY_THROWS_EXCEPTION(EFileError, TDevice_VZR40::LoadCardList(FDir.path(), add, del));
         QCOMPARE(add, QStringLiteral("keep"));
         QCOMPARE(del, QStringLiteral("keep"));
         QVERIFY(FPrompts.Events().empty());

@@ -339,7 +339,8 @@ private slots:
         d.SaveToFile(Path(QStringLiteral("bound.ddx")));
         const QStringList before = Snapshot(d);
         d.LoadFromFile(Path(QStringLiteral("no such file.ddx")));
-        d.LoadFromFile(FDir.path());
+        // A folder is refused, and changes nothing either.
+        QVERIFY_THROWS_EXCEPTION(EFileError, d.LoadFromFile(FDir.path()));
         QCOMPARE(Snapshot(d), before);
         QVERIFY(FPrompts.Events().empty());
     }

@@ -3,6 +3,8 @@
 // touch the bus without a device.
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "common/errors.h"
 #include "common/scripted_prompts.h"
 #include "common/utility.h"
@@ -202,6 +204,9 @@ private slots:
         QTest::newRow("bad number") << Utf16Device(QStringLiteral("DeviceType=\"VZR40\" DevProjectName=\"P\" DeviceName=\"D\" MonTime=\"abc\""))
                                     << "";
         QTest::newRow("missing") << QByteArray() << "does not exist";
+        // Taken for an empty file, a folder would clear the room table.
+        QTest::newRow("folder") << QByteArray("folder") << "rejected.ddx\" is a folder, not a device file.";
+        QTest::newRow("named pipe") << QByteArray("fifo") << "rejected.ddx\" is a named pipe, not a device file.";
     }
     void openRejected()
     {
@@ -209,7 +214,12 @@ private slots:
         QFETCH(QString, message);
         const QString path = FDir.filePath(QStringLiteral("rejected.ddx"));
         QFile::remove(path);
-        if (!content.isEmpty())
+        QDir(path).removeRecursively();
+        if (content == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (content == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (!content.isEmpty())
             WriteFile(path, content);
         MakeStaleDocument();
         FWs->NewDevice();
