@@ -251,6 +251,11 @@ QVariant TField::Converted(const QVariant &Value) const
     return ConvertTo(FDataType, FSize, Value, *this);
 }
 
+QVariant TField::Sought(const QVariant &Value) const
+{
+    return ConvertTo(FDataType, 0, Value, *this);
+}
+
 void TField::SetValue(const QVariant &Value)
 {
     if (FDataType == ftString && !Value.isNull()) {

@@ -91,6 +91,9 @@ public:
     // The value converted to this column's kind (null for an empty text);
     // EDatasetError when it cannot be.
     QVariant Converted(const QVariant &Value) const;
+    // The value as a search looks for it: converted like Converted but not
+    // cut to the column's size, so a longer text matches no record.
+    QVariant Sought(const QVariant &Value) const;
 
 protected:
     void CheckEditing() const;

@@ -372,7 +372,7 @@ int TMySimpleADODataset::FindPosted(const TField &Field, const QVariant &Value) 
 {
     QVariant target;
     try {
-        target = Field.Converted(Value);
+        target = Field.Sought(Value);
     } catch (const EDatasetError &) {
         return -1;  // a value the column cannot hold is in no record
     }

@@ -419,6 +419,8 @@ private slots:
         QTest::newRow("only the first match counts") << QStringList({"2:a", "2:b"}) << "2" << "Key" << "a" << false;
         QTest::newRow("case matters") << QStringList({"ab:x"}) << "AB" << "" << "" << false;
         QTest::newRow("whole value only") << QStringList({"1234:x"}) << "123" << "" << "" << false;
+        QTest::newRow("longer than the column") << QStringList({"0123456789:x"}) << "01234567890" << "" << "" << false;
+        QTest::newRow("as long as the column") << QStringList({"0123456789:x"}) << "0123456789" << "" << "" << true;
     }
     void underFindRecord()
     {
@@ -498,6 +500,8 @@ private slots:
         QTest::newRow("integer") << "Num" << QVariant(1) << 0;
         QTest::newRow("empty text finds null") << "Num" << QVariant(QString()) << 1;
         QTest::newRow("not a number") << "Num" << QVariant(QStringLiteral("x")) << -1;
+        QTest::newRow("as long as the column") << "Code" << QVariant(QStringLiteral("ABCDEFGHIJ")) << 3;
+        QTest::newRow("longer than the column") << "Code" << QVariant(QStringLiteral("ABCDEFGHIJK")) << -1;
     }
     void locate()
     {
@@ -510,6 +514,7 @@ private slots:
         AddRow(t, QStringLiteral("A"), QStringLiteral("k"), 1);
         AddRow(t, QStringLiteral("B"), QStringLiteral("k"));
         AddRow(t, QStringLiteral("CC"), QString(), 32);
+        AddRow(t, QStringLiteral("ABCDEFGHIJ"), QString(), 5);
         t.MoveTo(1);
         QCOMPARE(t.Locate(field, value), row >= 0);
         QCOMPARE(t.RecNo(), row >= 0 ? row : 1);

@@ -81,13 +81,16 @@ private slots:
     }
 
     // Entries go to their address's row; the later of two wins; addresses
-    // without a row are skipped; a show first clears what was there.
+    // without a row are skipped, also those whose first two digits name
+    // one; a show first clears what was there.
     void showLists()
     {
         SetRow(FTable, 9, {"909", "Old", "9Z"});
         ShowNameList(FTable, Names({{"Smith", 1, "1A"}, {"Jones", 32, "801"}, {"First", 5, "5A"},
-                                    {"Later", 5, "5B"}, {"Nobody", 0, "0"}, {"Far", 33, "33"}}));
-        ShowCallTable(FTable, Calls({{"101", "01"}, {"3232", "32"}, {"1", "05"}, {"2", "05"}, {"x", "00"}, {"y", "40"}}));
+                                    {"Later", 5, "5B"}, {"Nobody", 0, "0"}, {"Far", 33, "33"},
+                                    {"Beyond", 321, "321"}}));
+        ShowCallTable(FTable, Calls({{"101", "01"}, {"3232", "32"}, {"1", "05"}, {"2", "05"}, {"x", "00"}, {"y", "40"},
+                                     {"z", "011"}, {"w", "320"}}));
         QCOMPARE(RowOf(FTable, 1).UserName, QStringLiteral("Smith"));
         QCOMPARE(RowOf(FTable, 1).RoomNo, QStringLiteral("1A"));
         QCOMPARE(RowOf(FTable, 1).UserCode, QStringLiteral("101"));

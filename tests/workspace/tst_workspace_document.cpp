@@ -195,6 +195,36 @@ private slots:
         QCOMPARE(int(FWs->Device().CallTableList().size()), 4);
     }
 
+    // Entries for an address beyond the two-digit column have no row; they
+    // must not land on the address their first digits spell.
+    void openKeepsLongAddressesOffTheTable()
+    {
+        TDevice_VZR40 written;
+        TNameList names;
+        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Twelve"), 12, QStringLiteral("12A")));
+        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Intruder"), 123, QStringLiteral("999")));
+        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("One"), 1, QStringLiteral("1A")));
+        written.SetNameList(names);
+        TCallTableList calls;
+        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("1212"), QByteArray("12")));
+        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("9999"), QByteArray("123")));
+        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("101"), QByteArray("01")));
+        calls.push_back(std::make_unique<TCallTableItem>(QByteArray("8888"), QByteArray("011")));
+        written.SetCallTableList(calls);
+        const QString path = FDir.filePath(QStringLiteral("long-addresses.ddx"));
+        written.SaveToFile(path);
+
+        QVERIFY(RunWorkspaceAction([&] { FWs->OpenDeviceFile(path); }));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 12, "UserName"), QStringLiteral("Twelve"));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 12, "RoomNo"), QStringLiteral("12A"));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 12, "UserCode"), QStringLiteral("1212"));
+        QCOMPARE(RowValue(FWs->Query_RoomTable, 1, "UserCode"), QStringLiteral("101"));
+        // What a download would send.
+        FWs->CollectAll();
+        QCOMPARE(int(FWs->Device().NameList().size()), 2);
+        QCOMPARE(int(FWs->Device().CallTableList().size()), 2);
+    }
+
     void openRejected_data()
     {
         QTest::addColumn<QByteArray>("content");
