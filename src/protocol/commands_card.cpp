@@ -45,7 +45,7 @@ int NextCardSlot(int CardCount)
 // A master card of "16777215" means none is set.
 QString MasterCardNo(const QByteArray &Bytes)
 {
-    const QString cardNo = CardCodec::BytesToCardNo(Bytes);
+    const QString cardNo = CardCodec::BytesToCardText(Bytes);
     return cardNo == CardCodec::NoCardNo ? QStringLiteral("00000000") : cardNo;
 }
 
@@ -58,16 +58,21 @@ QByteArray CardCodec::CardNoToBytes(const QString &CardNo)
     return IntToBcdBytes(DecimalValue(CardNo, 8, "card number"), CardNoBytes);
 }
 
+QString CardCodec::BytesToCardText(const QByteArray &Bytes)
+{
+    QByteArray shifted;
+    for (char c : Bytes)
+        shifted += char((std::uint8_t(c) - 0x30) & 0xFF);
+    return QString::fromLatin1(shifted.toHex().toUpper());
+}
+
 QString CardCodec::BytesToCardNo(const QByteArray &Bytes)
 {
-    QString text;
-    for (char c : Bytes) {
-        const int b = (std::uint8_t(c) - 0x30) & 0xFF;
-        if ((b >> 4) > 9 || (b & 0x0F) > 9)
+    const QString text = BytesToCardText(Bytes);
+    for (const QChar c : text) {
+        if (c > QLatin1Char('9'))
             throw EConvertError(QStringLiteral("card number bytes %1 are not decimal")
                                     .arg(QString::fromLatin1(BytesToHexText(Bytes))));
-        text += QChar(u'0' + (b >> 4));
-        text += QChar(u'0' + (b & 0x0F));
     }
     return text;
 }
@@ -259,7 +264,7 @@ VZR40_DEFINE_DEVICE_CMD(TDeviceCmd_C8_R)
 void TDeviceCmd_C8_R::DoParse()
 {
     FParamVer = PayloadByte(0);
-    const QString cardNo = CardCodec::BytesToCardNo(PayloadBytes(1, CardNoBytes));
+    const QString cardNo = CardCodec::BytesToCardText(PayloadBytes(1, CardNoBytes));
     FCardNo = cardNo == CardCodec::NoCardNo ? QString() : cardNo;
 }
 

@@ -18,7 +18,11 @@ inline const QString NoCardNo = QStringLiteral("16777215");
 
 // EConvertError unless CardNo is 1 to 8 decimal digits.
 QByteArray CardNoToBytes(const QString &CardNo);
-// 8 characters with leading zeros; EConvertError for a nibble above 9.
+// Each byte minus 0x30 as two upper-case hexadecimal digits: 8 characters
+// with leading zeros. A reader may report digits A to F; the card number
+// rules refuse such a card where it is used.
+QString BytesToCardText(const QByteArray &Bytes);
+// The same, for the card list: EConvertError for a digit above 9.
 QString BytesToCardNo(const QByteArray &Bytes);
 // EConvertError unless RoomNo is decimal text of a 16-bit value.
 QByteArray RoomNoToBytes(const QString &RoomNo);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 
 #include "common/errors.h"
@@ -59,7 +60,19 @@ QByteArray Padded(const QByteArray &Bytes, int Size, char Fill = ' ')
     return Bytes.left(Size).leftJustified(Size, Fill);
 }
 
-QByteArray CardBytes(const QString &CardNo) { return Bcd(CardNo.toInt(), 4); }
+// Two digits a byte, each byte + 0x30: the shifted BCD of a decimal number;
+// a reader that reads a card's number in hexadecimal digits sends them so too.
+QByteArray CardBytes(const QString &CardNo)
+{
+    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
+    if (!hexDigits.match(CardNo).hasMatch())
+        return Bcd(CardNo.toInt(), 4);
+    const QString digits = CardNo.rightJustified(8, QLatin1Char('0'));
+    QByteArray r;
+    for (int i = 0; i < 8; i += 2)
+        r += char((digits.mid(i, 2).toInt(nullptr, 16) + 0x30) & 0xFF);
+    return r;
+}
 
 // Every byte minus 0x30 as two hex digits; non-decimal digits are refused.
 QString CardFromBytes(const QByteArray &Bytes)

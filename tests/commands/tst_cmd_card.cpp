@@ -249,6 +249,10 @@ private slots:
             << QByteArray::fromHex("30" "30" "3030" "46A7A245" "46A7A245") << false << 0 << "00000000" << "00000000";
         QTest::newRow("1000 cards")
             << QByteArray::fromHex("30" "31" "4030" "30304264" "30303031") << true << 1000 << "00001234" << "00000001";
+        QTest::newRow("masters of hexadecimal digits")
+            << QByteArray::fromHex("30" "31" "3035" "46A7A2FF" "3030DBE9") << true << 5 << "167772CF" << "0000ABB9";
+        QTest::newRow("a byte below 0x30 wraps")
+            << QByteArray::fromHex("30" "31" "3035" "2F303030" "30303031") << true << 5 << "FF000000" << "00000001";
     }
     void parseC0()
     {
@@ -305,6 +309,8 @@ private slots:
         QTest::newRow("card") << QByteArray::fromHex("30" "426486A8") << "12345678";
         QTest::newRow("short number") << QByteArray::fromHex("30" "30304264") << "00001234";
         QTest::newRow("none presented") << QByteArray::fromHex("30" "46A7A245") << "";
+        QTest::newRow("hexadecimal digits") << QByteArray::fromHex("30" "4264863A") << "1234560A";
+        QTest::newRow("all bytes FF") << QByteArray::fromHex("30" "FFFFFFFF") << "CFCFCFCF";
     }
     void parseC8()
     {
@@ -322,14 +328,11 @@ private slots:
             << TCmdPtr(new TDeviceCmd_C0_R) << QByteArray::fromHex("30" "31" "3035" "46A7A245" "426486");
         QTest::newRow("C0 count not decimal")
             << TCmdPtr(new TDeviceCmd_C0_R) << QByteArray::fromHex("30" "31" "303A" "46A7A245" "426486A8");
-        QTest::newRow("C0 master not decimal")
-            << TCmdPtr(new TDeviceCmd_C0_R) << QByteArray::fromHex("30" "31" "3035" "46A7A2FF" "426486A8");
         QTest::newRow("C1 no frame number") << TCmdPtr(new TDeviceCmd_C1_R) << QByteArray("00");
         QTest::newRow("C1 card not decimal")
             << TCmdPtr(new TDeviceCmd_C1_R) << CardFrame(0, QByteArray::fromHex("3030303A" "3035"));
         QTest::newRow("C1 22 cards") << TCmdPtr(new TDeviceCmd_C1_R) << CardFrame(0, NumberedSlots(22));
         QTest::newRow("C8 short") << TCmdPtr(new TDeviceCmd_C8_R) << QByteArray::fromHex("30" "426486");
-        QTest::newRow("C8 not decimal") << TCmdPtr(new TDeviceCmd_C8_R) << QByteArray::fromHex("30" "4264863A");
         QTest::newRow("C4 status missing") << TCmdPtr(new TDeviceCmd_C4_R) << QByteArray("0");
     }
     void parseRefused()

@@ -593,6 +593,14 @@ private slots:
         FPage->ScanTimerTimer();
         QCOMPARE(Table().RecordCount(), 1);
 
+        // A card of hexadecimal digits is a card, refused by the number rules.
+        W.Prompts.Clear();
+        W.Sim->PresentCard(QStringLiteral("0012AB34"));
+        FPage->ScanTimerTimer();
+        QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_CardNoMustBeNumber});
+        QCOMPARE(W.View.QuickCardNo, QStringLiteral("0012AB34"));
+        QCOMPARE(Table().RecordCount(), 1);
+
         FPage->Chk_ScanFromDeviceClick(false);
         QVERIFY(!W.View.ScanTimer);
     }

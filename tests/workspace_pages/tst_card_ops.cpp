@@ -274,6 +274,23 @@ private slots:
         QCOMPARE(W.Prompts.Errors().size(), 1);
     }
 
+    // Cards of hexadecimal digits come through the summary and the reader;
+    // the card number rules refuse them where they are used.
+    void cardsOfHexDigits()
+    {
+        TSimState state = StationWith(3);
+        state.MCardAdd = QStringLiteral("0000ABCD");
+        QVERIFY(W.Reset(state));
+        const auto summary = FCards->ReadCardSummary();
+        QCOMPARE(summary->MCard_Add(), QStringLiteral("0000ABCD"));
+        QVERIFY_THROWS_EXCEPTION(ESilentAbort, FCards->ValidateMasterCardNo(summary->MCard_Add()));
+        QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_CardNoMustBeNumber});
+
+        QVERIFY(FCards->ArmCardScan());
+        W.Sim->PresentCard(QStringLiteral("0012AB34"));
+        QCOMPARE(FCards->PollPresentedCard(), QStringLiteral("0012AB34"));
+    }
+
     // The three checks of a card number: which rule fires, how it is told.
     void cardNumberRules_data()
     {
