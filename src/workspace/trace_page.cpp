@@ -121,7 +121,7 @@ QList<QStringList> TTracePage::TraceExportLines() const
         for (int i = 0; i < Query_Trace.FieldCount(); ++i) {
             const QVariant &value = Query_Trace.ViewValue(row, i);
             if (i == timeField)
-                fields << (value.isNull() ? QString() : value.toTime().toString(QStringLiteral("hh:mm:ss")));
+                fields << (value.isNull() ? QString() : ExportTimeText(value.toTime()));
             else
                 fields << Query_Trace.Fields(i).TextOf(value);
         }

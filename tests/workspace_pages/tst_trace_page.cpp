@@ -6,6 +6,7 @@
 #include "l10n/language_str.h"
 #include "support/sim_workspace.h"
 #include "support/test_util.h"
+#include "workspace/text_export.h"
 #include "workspace/trace_page.h"
 
 class TestTracePage : public QObject {
@@ -147,6 +148,55 @@ private slots:
         QVERIFY(Traced(1, 6));
         FPage->Btn_ExportTraceClick();
         QCOMPARE(ReadBytes(path), bytes);
+    }
+
+    // The user's long time format, with seconds and without the time zone.
+    void exportTimeFormat_data()
+    {
+        QTest::addColumn<QString>("longFormat");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("zone after") << "HH:mm:ss t" << "HH:mm:ss";
+        QTest::newRow("twelve hours") << "h:mm:ss AP t" << "h:mm:ss AP";
+        QTest::newRow("zone in front") << "t h:mm:ss" << "h:mm:ss";
+        QTest::newRow("zone in front, no blank") << "tAPh:mm:ss" << "APh:mm:ss";
+        QTest::newRow("long zone name") << "HH:mm:ss tttt" << "HH:mm:ss";
+        QTest::newRow("zone between") << "h:mm:ss t AP" << "h:mm:ss AP";
+        QTest::newRow("quoted text kept") << "HH 'h' mm 'min' ss 's' t" << "HH 'h' mm 'min' ss 's'";
+        QTest::newRow("quoted t kept") << "HH:mm:ss 'at' t" << "HH:mm:ss 'at'";
+        QTest::newRow("quote in quoted text") << "HH:mm:ss 'o''t' t" << "HH:mm:ss 'o''t'";
+        QTest::newRow("seconds added") << "h:mm AP" << "h:mm:ss AP";
+        QTest::newRow("seconds added with its separator") << "H.mm" << "H.mm.ss";
+        QTest::newRow("without zone or change") << "HH:mm:ss" << "HH:mm:ss";
+        QTest::newRow("no minutes") << "t" << "HH:mm:ss";
+    }
+    void exportTimeFormat()
+    {
+        QFETCH(QString, longFormat);
+        QFETCH(QString, exported);
+        QCOMPARE(ExportTimeFormat(longFormat), exported);
+    }
+
+    // The exported time is written as the user's locale writes it.
+    void exportTimeFollowsTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("C") << "C" << "HH:mm:ss";
+        QTest::newRow("German") << "de_DE" << "HH:mm:ss";
+        QTest::newRow("English (United States)") << "en_US" << "h:mm:ss AP";
+    }
+    void exportTimeFollowsTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, format);
+        Start();
+        QVERIFY(Traced(1, 1));
+        const QTime time = FPage->Query_Trace.FieldByName(QStringLiteral("TraceTime")).AsTime();
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const QList<QStringList> lines = FPage->TraceExportLines();
+        QLocale::setDefault(saved);
+        QCOMPARE(lines.at(1).at(1), QLocale(locale).toString(time, format));
     }
 
     // A caption from the language file heads its column.
