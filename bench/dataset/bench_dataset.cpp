@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "common/dataset_model.h"
+#include "common/scripted_prompts.h"
 #include "common/prompts.h"
 #include "common/my_simple_dataset.h"
 #include "workspace/card_file_page.h"
@@ -74,6 +75,7 @@ void InstallCardRules(TMySimpleADODataset &t)
 int main()
 {
     const int traceRows = 100000;
+    TScriptedPrompts prompts;
     {
         TMySimpleADODataset t;
         DeclareTraceTable(t);
@@ -89,7 +91,7 @@ int main()
         TMySimpleADODataset t;
         DeclareTraceTable(t);
         t.CreateDataSet();
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, prompts);
         const double ms = Ms([&] { FillTrace(t, traceRows); });
         std::printf("trace fill, %d rows, model bound:    %8.1f ms\n", traceRows, ms);
         t.Close();
@@ -130,7 +132,7 @@ int main()
         });
         t.Cancel();
         std::printf("1000 UnderFindRecord while editing:       %8.2f ms  (%.2f us each)\n", under, under);
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, prompts);
         const double clear = Ms([&] {
             TControlsDisabled off(t);
             while (!t.IsEmpty()) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "support/fake_view.h"
 #include "support/sim_fixture.h"
 #include "workspace/workspace.h"
 
@@ -63,10 +64,11 @@ int main(int argc, char *argv[])
         state.RoomTable.append({QByteArray::number(10000 + i), QStringLiteral("%1").arg(i % 32 + 1, 2, 10, QLatin1Char('0')).toLatin1()});
     sim.Sim().SetState(state);
 
-    TDeviceWorkspace ws(sim.Link());
+    TFakeView view;
+    TDeviceWorkspace ws(sim.Link(), view, sim.Prompts());
     bool ok = true;
-    const TFigure upload = Measure(sim, [&] { ok = RunWorkspaceAction([&] { ws.Btn_UploadClick(); }) && ok; });
-    const TFigure download = Measure(sim, [&] { ok = RunWorkspaceAction([&] { ws.Btn_DownloadRoomTableClick(); }) && ok; });
+    const TFigure upload = Measure(sim, [&] { ok = ws.RunAction([&] { ws.Btn_UploadClick(); }) && ok; });
+    const TFigure download = Measure(sim, [&] { ok = ws.RunAction([&] { ws.RoomTablePage().Btn_DownloadRoomTableClick(); }) && ok; });
     Print("upload           ", upload);
     Print("room table write ", download);
     const QStringList errors = sim.Prompts().Errors();

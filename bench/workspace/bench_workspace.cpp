@@ -23,6 +23,7 @@
 #include "link/bench_util.h"
 #include "protocol/comm_thread.h"
 #include "sim/door_station_sim.h"
+#include "support/fake_view.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -67,13 +68,13 @@ struct TFigure {
 };
 
 // Runs Operation once and measures it; false when it failed.
-bool Measure(TDoorStationSim &Sim, const std::function<void()> &Operation, TFigure &Figure)
+bool Measure(TDeviceWorkspace &Workspace, TDoorStationSim &Sim, const std::function<void()> &Operation, TFigure &Figure)
 {
     const quint64 written0 = Sim.BytesWritten();
     const quint64 read0 = Sim.BytesRead();
     QElapsedTimer timer;
     timer.start();
-    const bool ok = RunWorkspaceAction(Operation);
+    const bool ok = Workspace.RunAction(Operation);
     Figure.Elapsed = double(timer.nsecsElapsed()) / 1e9;
     const quint64 written = Sim.BytesWritten() - written0;
     Figure.Bytes = written + (Sim.BytesRead() - read0);
@@ -103,7 +104,6 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     qputenv("VZR40_PORT_DIR", dir.path().toLocal8Bit());
     TQuietPrompts prompts;
-    SetPrompts(&prompts);
 
     const TSimState state = BenchState();
     TSimOptions options;
@@ -117,7 +117,8 @@ int main(int argc, char *argv[])
     if (!StartLinkedThread(thread))
         return 1;
     TCommThreadLink link(&thread);
-    TDeviceWorkspace workspace(link);
+    TFakeView view;
+    TDeviceWorkspace workspace(link, view, prompts);
     const QString backupFile = dir.filePath(QStringLiteral("cards.acd"));
 
     QList<TFigure> upload;
@@ -126,11 +127,11 @@ int main(int argc, char *argv[])
     int failed = 0;
     for (int run = 0; run < runs; ++run) {
         TFigure f;
-        failed += !Measure(sim, [&] { workspace.ReadAllFromDevice(); }, f);
+        failed += !Measure(workspace, sim, [&] { workspace.ReadAllFromDevice(); }, f);
         upload << f;
-        failed += !Measure(sim, [&] { workspace.DeviceCardPage().BackupAccess(backupFile); }, f);
+        failed += !Measure(workspace, sim, [&] { workspace.DeviceCardPage().BackupAccess(backupFile); }, f);
         backup << f;
-        failed += !Measure(sim, [&] { workspace.DeviceCardPage().RestoreAccess(backupFile); }, f);
+        failed += !Measure(workspace, sim, [&] { workspace.DeviceCardPage().RestoreAccess(backupFile); }, f);
         restore << f;
     }
     if (workspace.Device().NameList().size() != 32 || workspace.Device().CallTableList().size() != 32
@@ -145,6 +146,5 @@ int main(int argc, char *argv[])
     Report("restore of 1000 cards", restore);
     thread.Terminate();
     thread.WaitFor();
-    SetPrompts(nullptr);
     return failed ? 1 : 0;
 }

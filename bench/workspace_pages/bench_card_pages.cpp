@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "support/fake_view.h"
 #include "support/sim_fixture.h"
 #include "workspace/card_file_page.h"
 #include "workspace/card_ops.h"
@@ -53,8 +54,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     TDevice_VZR40 device;
-    TWorkspaceView view;
-    TWorkspaceContext context {sim.Link(), device, view};
+    TFakeView view;
+    TWorkspaceContext context {sim.Link(), device, view, sim.Prompts()};
     TCardOperations cards(context);
     TDeviceCardPage devicePage(context, cards);
     TCardFilePage filePage(context, cards);
@@ -64,7 +65,7 @@ int main(int argc, char *argv[])
     auto bus = [&](const char *Name, auto &&Run) {
         const quint64 written0 = sim.Sim().BytesWritten();
         const int mark = sim.Mark();
-        const double elapsed = Seconds([&] { ok = RunWorkspaceAction(Run) && ok; });
+        const double elapsed = Seconds([&] { ok = RunWorkspaceAction(sim.Prompts(), Run) && ok; });
         const double wire = double(sim.Sim().BytesWritten() - written0) * 10.0 / 9615.0;
         std::printf("%s: %d frames, %.2f s elapsed, device bytes %.2f s on the wire, elapsed/wire %.2f\n", Name,
                     int(sim.ReceivedCodes(mark).size()), elapsed, wire, elapsed / wire);

@@ -14,20 +14,17 @@ namespace Cli {
 
 namespace {
 
-// User cards a door station keeps.
-constexpr int MaxDeviceCards = 1000;
-
 const QString Cards = QStringLiteral("cards");
 
 // The rules a card number must pass before any exchange: empty, length,
 // digits, range. The master-card rule needs the door station.
-void CheckCardFormat(const QString &CardNo)
+void CheckCardFormat(TPrompts &Prompts, const QString &CardNo)
 {
     if (CardNo.isEmpty())
-        ShowErrorAbort(Txt::APP_InputCardNo);
+        Prompts.ShowErrorAbort(Txt::APP_InputCardNo);
     const QString error = TCardOperations::CardNoFormatError(CardNo);
     if (!error.isEmpty())
-        ShowErrorAbort(error);
+        Prompts.ShowErrorAbort(error);
 }
 
 bool IsUserCode(const QString &Text)
@@ -64,15 +61,15 @@ int Restore(const TContext &Context, const TCommandArgs &Args)
         QString mcardAdd;
         QString mcardDel;
         const TCardList cards = TDevice_VZR40::LoadCardList(fileName, mcardAdd, mcardDel);
-        if (int(cards.size()) > MaxDeviceCards)
-            ShowErrorAbort(QStringLiteral("\"%1\" holds %2 cards; the door station keeps at most %3. Nothing was sent.")
+        if (int(cards.size()) > MaxListCards)
+            session.Prompts().ShowErrorAbort(QStringLiteral("\"%1\" holds %2 cards; the door station keeps at most %3. Nothing was sent.")
                                .arg(QDir::toNativeSeparators(fileName))
                                .arg(cards.size())
-                               .arg(MaxDeviceCards));
+                               .arg(MaxListCards));
         session.Workspace().Cards().PackCardFrames(cards);
 
         session.Connect();
-        Prompts().SetStatusText(Txt::APP_Downloading);
+        session.Prompts().SetStatusText(Txt::APP_Downloading);
         session.Workspace().DeviceCardPage().RestoreAccess(fileName);
     });
 }
@@ -88,7 +85,7 @@ int List(const TContext &Context, const TCommandArgs &Args)
         QString mcardDel;
         const std::optional<TCardList> cards = session.Workspace().DeviceCardPage().ViewCards(mcardAdd, mcardDel);
         if (!cards)
-            ShowErrorAbort(Txt::APP_NotSupportAccess);
+            session.Prompts().ShowErrorAbort(Txt::APP_NotSupportAccess);
         for (const TCardItem &card : *cards)
             PrintLine(stdout, card.FCardNo + QLatin1Char(' ') + card.FUserCode);
     });
@@ -121,13 +118,13 @@ int Add(const TContext &Context, const TCommandArgs &Args)
     const QString cardNo = Args.Positional.first().trimmed();
     TCliSession session(Context);
     return session.Run([&] {
-        CheckCardFormat(cardNo);
+        CheckCardFormat(session.Prompts(), cardNo);
         session.Connect();
         TDeviceWorkspace &workspace = session.Workspace();
         // The record learns the master cards, as when the door station was
         // found, so that the input dialog's master-card rule holds.
         {
-            const TDeviceOperation operation;
+            const TDeviceOperation operation(workspace.Context());
             workspace.ReadAccessSummary();
         }
         workspace.DeviceCardPage().AddCard(cardNo, userCode);
@@ -147,18 +144,18 @@ int Delete(const TContext &Context, const TCommandArgs &Args)
     TCliSession session(Context);
     return session.Run([&] {
         for (const QString &cardNo : cardNos)
-            CheckCardFormat(cardNo);
+            CheckCardFormat(session.Prompts(), cardNo);
         session.Connect();
         TDeviceWorkspace &workspace = session.Workspace();
         workspace.Cards().CheckDeviceLinked();
         workspace.Cards().CheckAccessSupport();
         TCardViewLogic view(workspace.Context(), workspace.Cards(), TCardViewMode::Delete);
         {
-            const TDeviceOperation operation;
+            const TDeviceOperation operation(workspace.Context());
             for (const QString &cardNo : cardNos)
                 view.DeleteCardFromDevice(cardNo);
         }
-        ShowInfo(Txt::APP_DeleteComplete);
+        session.Prompts().ShowInfo(Txt::APP_DeleteComplete);
     });
 }
 
@@ -175,15 +172,15 @@ int Master(const TContext &Context, const TCommandArgs &Args)
     TCliSession session(Context);
     return session.Run([&] {
         if (setAdd)
-            CheckCardFormat(cardAdd);
+            CheckCardFormat(session.Prompts(), cardAdd);
         if (setDel)
-            CheckCardFormat(cardDel);
+            CheckCardFormat(session.Prompts(), cardDel);
         session.Connect();
         TDeviceWorkspace &workspace = session.Workspace();
         workspace.Cards().CheckDeviceLinked();
         const std::unique_ptr<TDeviceCmd_C0_R> summary = workspace.Cards().ReadCardSummary();
         if (!summary->HavAccess())
-            ShowErrorAbort(Txt::APP_NotSupportAccess);
+            session.Prompts().ShowErrorAbort(Txt::APP_NotSupportAccess);
         TMasterCardLogic dialog(workspace.Context(), workspace.Cards(), summary->MCard_Add(), summary->MCard_Del());
         QString shownAdd = dialog.MCard_Add();
         QString shownDel = dialog.MCard_Del();
@@ -198,7 +195,7 @@ int Master(const TContext &Context, const TCommandArgs &Args)
             shownDel = cardDel;
         }
         if (setAdd || setDel)
-            ShowInfo(Txt::APP_ManageCardAddSucc);
+            session.Prompts().ShowInfo(Txt::APP_ManageCardAddSucc);
         PrintLine(stdout, QStringLiteral("master-card-add: ") + shownAdd);
         PrintLine(stdout, QStringLiteral("master-card-delete: ") + shownDel);
     });

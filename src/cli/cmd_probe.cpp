@@ -14,7 +14,7 @@ int RunProbe(const TContext &Context, const QStringList &)
         TDeviceWorkspace &workspace = session.Workspace();
         workspace.ReadDeviceIdentity();
         {
-            const TDeviceOperation operation;
+            const TDeviceOperation operation(workspace.Context());
             workspace.ReadAccessSummary();
         }
         const TDeviceInfoTexts t = workspace.DeviceInfoTexts();

@@ -66,7 +66,7 @@ int RunTrace(const TContext &Context, const QStringList &Args)
         TTracePage &page = session.Workspace().TracePage();
         page.Btn_StartTraceClick();
         if (!page.StopTraceEnabled())
-            ShowErrorAbort(Txt::APP_DeviceOnlineError);
+            session.Prompts().ShowErrorAbort(Txt::APP_DeviceOnlineError);
         if (!Context.Quiet)
             session.Prompts().ShowDetail(seconds > 0 ? QStringLiteral("Tracing for %1 s").arg(seconds)
                                                      : QStringLiteral("Tracing until interrupted (Ctrl-C)"));
@@ -99,7 +99,7 @@ int RunTrace(const TContext &Context, const QStringList &Args)
         if (page.StopTraceEnabled()) {
             if (portLost)
                 session.Prompts().ShowDetail(QStringLiteral("The port closed while tracing."));
-            ShowErrorAbort(Txt::APP_StopTraceAgain);
+            session.Prompts().ShowErrorAbort(Txt::APP_StopTraceAgain);
         }
         if (!Context.Quiet)
             session.Prompts().ShowDetail(QStringLiteral("%1 transfers recorded").arg(page.Query_Trace.RecordCount()));

@@ -25,8 +25,8 @@ int RunUpload(const TContext &Context, const QStringList &Args)
         session.Connect();
         TDeviceWorkspace &workspace = session.Workspace();
         {
-            const TDeviceOperation operation;
-            const TProgressScope progress;
+            const TDeviceOperation operation(workspace.Context());
+            const TProgressScope progress(workspace.Prompts());
             workspace.ReadAllFromDevice();
         }
         workspace.SaveDeviceFile(fileName);
@@ -81,38 +81,38 @@ int RunDownload(const TContext &Context, const QStringList &Args)
         switch (group) {
         case TGroup::Params: {
             {
-                const TDeviceOperation operation;
-                workspace.WriteParams();
+                const TDeviceOperation operation(workspace.Context());
+                workspace.ParamPage().WriteParams();
             }
-            ShowInfo(Txt::APP_DownloadSucc);
+            session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
             break;
         }
         case TGroup::Advanced: {
             {
-                const TDeviceOperation operation;
+                const TDeviceOperation operation(workspace.Context());
                 // The file does not carry the unlock codes, the input mode
                 // and the room table mode: they keep the door station's
                 // values, as in a workspace that read the door station
                 // before the file was opened.
                 workspace.ReadAdvParams();
                 workspace.OpenDeviceFile(fileName);
-                workspace.WriteAdvParams();
+                workspace.AdvParamPage().WriteAdvParams();
             }
-            ShowInfo(Txt::APP_DownloadSucc);
+            session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
             break;
         }
         case TGroup::Tags: {
             {
-                const TDeviceOperation operation;
-                workspace.WriteProjectName();
-                workspace.WriteDeviceName();
+                const TDeviceOperation operation(workspace.Context());
+                workspace.ParamPage().WriteProjectName();
+                workspace.ParamPage().WriteDeviceName();
             }
-            ShowInfo(Txt::APP_DownloadSucc);
+            session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
             break;
         }
         case TGroup::RoomTable:
-            Prompts().SetStatusText(Txt::APP_Downloading);
-            workspace.Btn_DownloadRoomTableClick();
+            session.Prompts().SetStatusText(Txt::APP_Downloading);
+            workspace.RoomTablePage().Btn_DownloadRoomTableClick();
             break;
         }
     });

@@ -140,7 +140,7 @@ TCliSession::TCliSession(const TContext &Context)
     : FContext(Context), FPrompts(Context.Quiet)
 {
     InstallStopSignals();
-    FWorkspace = std::make_unique<TDeviceWorkspace>(FLink, &FView);
+    FWorkspace = std::make_unique<TDeviceWorkspace>(FLink, FView, FPrompts);
 }
 
 TCliSession::~TCliSession()

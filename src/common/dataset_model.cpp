@@ -5,8 +5,8 @@
 #include "common/errors.h"
 #include "common/prompts.h"
 
-TDatasetTableModel::TDatasetTableModel(TMySimpleADODataset &DataSet, QObject *Parent)
-    : QAbstractTableModel(Parent), FDataSet(&DataSet)
+TDatasetTableModel::TDatasetTableModel(TMySimpleADODataset &DataSet, TPrompts &Prompts, QObject *Parent)
+    : QAbstractTableModel(Parent), FDataSet(&DataSet), FPrompts(Prompts)
 {
     FDataSet->AddObserver(this);
     RebuildColumns();
@@ -148,7 +148,7 @@ bool TDatasetTableModel::Guarded(F &&Operation)
     } catch (const std::exception &e) {
         FLastError = QString::fromUtf8(e.what());
     }
-    ShowError(FLastError);
+    FPrompts.ShowError(FLastError);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "common/my_simple_dataset.h"
+#include "common/prompts.h"
 
 // Shows a TMySimpleADODataset in a QTableView and lets the user edit it
 // through the table's own operations, so its hooks and checks apply.
@@ -14,11 +15,11 @@
 // the visible fields, in table order or in the order SetColumnFields gives.
 // Boolean columns are tick boxes that store at once. A refused edit stays
 // open in the table and setData returns false: a hook has told the user
-// itself; a refusal of the table is shown with ShowError.
+// itself; a refusal of the table is shown with Prompts' ShowError.
 class TDatasetTableModel : public QAbstractTableModel, private TDatasetObserver {
     Q_OBJECT
 public:
-    explicit TDatasetTableModel(TMySimpleADODataset &DataSet, QObject *Parent = nullptr);
+    TDatasetTableModel(TMySimpleADODataset &DataSet, TPrompts &Prompts, QObject *Parent = nullptr);
     ~TDatasetTableModel() override;
 
     // The fields shown, in this order (hidden fields are still left out);
@@ -64,6 +65,7 @@ private:
     template <typename F> bool Guarded(F &&Operation);
 
     TMySimpleADODataset *FDataSet;
+    TPrompts &FPrompts;
     QStringList FColumnFields;
     std::vector<int> FColumns;  // field index per view column
     int FRowCount = 0;

@@ -437,3 +437,25 @@ void TMySimpleADODataset::EnableControls()
     if (--FDisableCount == 0)
         NotifyReset([] {});
 }
+
+void TMySimpleADODataset::Reorder(const QList<int> &Rows)
+{
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<bool> seen(FRecords.size(), false);
+    if (Rows.size() != qsizetype(FRecords.size()))
+        Fail(QStringLiteral("Reorder needs every record once"));
+    for (const int row : Rows) {
+        if (row < 0 || row >= int(FRecords.size()) || seen[size_t(row)])
+            Fail(QStringLiteral("Reorder needs every record once"));
+        seen[size_t(row)] = true;
+    }
+    NotifyReset([&] {
+        std::deque<TRecord> records;
+        for (const int row : Rows)
+            records.push_back(std::move(FRecords[size_t(row)]));
+        FRecords.swap(records);
+        if (FCursor >= 0)
+            FCursor = int(Rows.indexOf(FCursor));
+    });
+}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -96,6 +97,9 @@ public:
     void Cancel();
     // Removes the current record, then AfterDelete; drops a record being inserted.
     void Delete();
+    // Puts the posted records in the order of Rows (each row once, as
+    // numbered now); the cursor stays on its record.
+    void Reorder(const QList<int> &Rows);
 
     // Moves to the first record whose column equals Value; false, and the
     // cursor unmoved, when there is none. An empty text finds a null column.

@@ -5,7 +5,6 @@
 #include "common/errors.h"
 
 namespace {
-TPrompts *g_port = nullptr;
 
 void PrintLine(const QString &text)
 {
@@ -15,27 +14,11 @@ void PrintLine(const QString &text)
 }
 }
 
-TPrompts &Prompts()
+void TPrompts::ShowErrorAbort(const QString &Msg)
 {
-    static TConsolePrompts console;
-    return g_port ? *g_port : console;
-}
-
-void SetPrompts(TPrompts *Port)
-{
-    g_port = Port;
-}
-
-void ShowErrorAbort(const QString &Msg)
-{
-    Prompts().ShowError(Msg);
+    ShowError(Msg);
     throw ESilentAbort();
 }
-
-void ShowError(const QString &Msg) { Prompts().ShowError(Msg); }
-void ShowInfo(const QString &Msg) { Prompts().ShowInfo(Msg); }
-bool ConfirmYesNo(const QString &Msg) { return Prompts().ConfirmYesNo(Msg); }
-TConfirmResult ConfirmYesNoCancel(const QString &Msg) { return Prompts().ConfirmYesNoCancel(Msg); }
 
 void SilentAbort()
 {

@@ -40,29 +40,25 @@ public:
     // Empty when the user cancelled.
     virtual std::optional<QString> ChooseOpenFile(const TFileDialogOptions &Dialog) = 0;
     virtual std::optional<QString> ChooseSaveFile(const TFileDialogOptions &Dialog) = 0;
+
+    // Shows the error, then ends the current user action without a further
+    // message (ESilentAbort).
+    [[noreturn]] void ShowErrorAbort(const QString &Msg);
 };
 
-// The port in use; a console port on standard error until one is installed.
-TPrompts &Prompts();
-// Installs a port (not owned); nullptr goes back to the console port.
-void SetPrompts(TPrompts *Port);
-
-// The message routines every operation uses.
-[[noreturn]] void ShowErrorAbort(const QString &Msg);
-void ShowError(const QString &Msg);
-void ShowInfo(const QString &Msg);
-bool ConfirmYesNo(const QString &Msg);
-TConfirmResult ConfirmYesNoCancel(const QString &Msg);
 // Ends the current user action without a message.
 [[noreturn]] void SilentAbort();
 
 // Busy cursor for a scope; restored on every exit, errors included.
 class TBusyCursor {
 public:
-    TBusyCursor() { Prompts().SetBusy(true); }
-    ~TBusyCursor() { Prompts().SetBusy(false); }
+    explicit TBusyCursor(TPrompts &Prompts) : FPrompts(Prompts) { FPrompts.SetBusy(true); }
+    ~TBusyCursor() { FPrompts.SetBusy(false); }
     TBusyCursor(const TBusyCursor &) = delete;
     TBusyCursor &operator=(const TBusyCursor &) = delete;
+
+private:
+    TPrompts &FPrompts;
 };
 
 // Prints messages on standard error and answers every question with No

@@ -134,13 +134,3 @@ std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogOptions
     return file;
 }
 
-TPromptsScope::TPromptsScope(TPrompts &Port)
-    : FPrevious(&Prompts())
-{
-    SetPrompts(&Port);
-}
-
-TPromptsScope::~TPromptsScope()
-{
-    SetPrompts(FPrevious);
-}

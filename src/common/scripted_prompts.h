@@ -69,14 +69,3 @@ private:
     int FBusy = 0;
 };
 
-// Installs a port for a scope and puts the previous one back.
-class TPromptsScope {
-public:
-    explicit TPromptsScope(TPrompts &Port);
-    ~TPromptsScope();
-    TPromptsScope(const TPromptsScope &) = delete;
-    TPromptsScope &operator=(const TPromptsScope &) = delete;
-
-private:
-    TPrompts *FPrevious;
-};

@@ -48,10 +48,10 @@ TCardList TDevice_VZR40::LoadCardList(const QString &FileName, QString &ManagerC
 
     const pugi::xml_node root = FindElement(doc, "Root");
     if (!root)
-        ShowErrorAbort(Txt::APP_InvalidFile);
+        throw EFileError(Txt::APP_InvalidFile);
     const pugi::xml_node control = FindElement(root, "AccessControl");
     if (!control)
-        ShowErrorAbort(Txt::APP_InvalidFile);
+        throw EFileError(Txt::APP_InvalidFile);
 
     TMasterCards masters;
     ReadAttrs<TMasterCards>(control, masters, AccessControlAttrs,

@@ -9,14 +9,6 @@
 
 #include "protocol/commands_roomtable.h"
 
-class TBaseDeviceItem {
-public:
-    virtual ~TBaseDeviceItem() = default;
-
-    // Set by every device-read step that stores into the record.
-    VZR40_PROP_RW(bool, DataChanged)
-};
-
 // One entry of the name list: who lives behind which monitor address.
 class TNameListItem {
 public:
@@ -48,9 +40,11 @@ struct TCardItem {
 
 // In file order, not sorted; the receiver owns it.
 using TCardList = std::vector<TCardItem>;
+// A card list holds at most the door station's store of user cards.
+inline constexpr int MaxListCards = 1000;
 
 // The image of one door station's configuration, and its device file (.ddx).
-class TDevice_VZR40 : public TBaseDeviceItem {
+class TDevice_VZR40 {
 public:
     TDevice_VZR40();
     TDevice_VZR40(const TDevice_VZR40 &) = delete;

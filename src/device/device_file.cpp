@@ -169,15 +169,15 @@ void TDevice_VZR40::LoadFromFile(const QString &FileName)
 
     const pugi::xml_node root = FindElement(doc, "Root");
     if (!root)
-        ShowErrorAbort(Txt::APP_InvalidFile);
+        throw EFileError(Txt::APP_InvalidFile);
     if (!FindElement(root, "FileInfo"))
-        ShowErrorAbort(Txt::APP_InvalidFile);
+        throw EFileError(Txt::APP_InvalidFile);
     const pugi::xml_node device = FindElement(root, "Device");
     if (!device)
-        ShowErrorAbort(Txt::APP_InvalidFile);
+        throw EFileError(Txt::APP_InvalidFile);
     const pugi::xml_attribute type = device.attribute("DeviceType");
     if (!type || std::strcmp(type.value(), DeviceType) != 0)
-        ShowErrorAbort(Txt::APP_InvalidFile);
+        throw EFileError(Txt::APP_InvalidFile);
 
     FDeviceFile = FileName;
     ReadAttrs<D>(device, *this, DeviceAttrs, {FileName, QStringLiteral("Device"), 0});

@@ -37,7 +37,7 @@ qint64 DecimalValue(const QString &Text, int MaxDigits, const char *What)
 // past the array.
 int NextCardSlot(int CardCount)
 {
-    if (CardCount >= CardCodec::MaxCards)
+    if (CardCount >= CardCodec::MaxCardsInFrame)
         throw std::length_error("a card command holds at most 21 cards");
     return CardCount;
 }
@@ -153,8 +153,8 @@ void TDeviceCmd_C1_R::DoParse()
         const QString roomNo = CardCodec::BytesToRoomNo(room);
         if (cardNo == CardCodec::NoCardNo)
             continue;
-        if (FCardCount >= CardCodec::MaxCards)
-            throw EConvertError(QStringLiteral("card list frame holds more than %1 cards").arg(CardCodec::MaxCards));
+        if (FCardCount >= CardCodec::MaxCardsInFrame)
+            throw EConvertError(QStringLiteral("card list frame holds more than %1 cards").arg(CardCodec::MaxCardsInFrame));
         FCardNos[std::size_t(FCardCount)] = cardNo;
         FRoomNos[std::size_t(FCardCount)] = roomNo;
         ++FCardCount;

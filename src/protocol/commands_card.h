@@ -13,7 +13,7 @@
 // high byte then low byte, each + 0x30. User code 32 travels as 0 and user
 // code 0 as 0x99 (5 -> 30 35, 32 -> 30 30, 0 -> 30 C9).
 namespace CardCodec {
-constexpr int MaxCards = 21;
+constexpr int MaxCardsInFrame = 21;
 inline const QString NoCardNo = QStringLiteral("16777215");
 
 // EConvertError unless CardNo is 1 to 8 decimal digits.
@@ -30,7 +30,7 @@ QByteArray RoomNoToBytes(const QString &RoomNo);
 QString BytesToRoomNo(const QByteArray &Bytes);
 }
 
-using TCardTexts = std::array<QString, CardCodec::MaxCards>;
+using TCardTexts = std::array<QString, CardCodec::MaxCardsInFrame>;
 
 // Read the access-control summary: version byte only.
 class TDeviceCmd_C0_S : public TBaseDeviceCmd {

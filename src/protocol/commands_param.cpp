@@ -121,13 +121,13 @@ void TDeviceCmd_33_S::DoPacking()
     QByteArray data = VersionOnly(FParamVer);
     data += char(FFrameType);
     switch (FFrameType) {
-    case '0':
+    case TagFrame::ProjectName:
         data += FProjectName;
         break;
-    case '1':
+    case TagFrame::DeviceName:
         data += FDeviceName;
         break;
-    case '2':
+    case TagFrame::MapType:
         data += FMapType.leftJustified(10, '#');
         data += FMapStr;
         break;
@@ -189,13 +189,13 @@ void TDeviceCmd_36_R::DoParse()
     FMapType = QByteArray(10, '0');
     FMapStr = QByteArray(34, char(0xFF));
     switch (FFrameType) {
-    case '0':
+    case TagFrame::ProjectName:
         FProjectName = AnsiToText(PayloadFrom(2));
         break;
-    case '1':
+    case TagFrame::DeviceName:
         FDeviceName = AnsiToText(PayloadFrom(2));
         break;
-    case '2':
+    case TagFrame::MapType:
         if (FCmdData.size() > 44) {
             FMapType = PayloadBytes(2, 10);
             FMapStr = PayloadFrom(12);

@@ -73,6 +73,19 @@ class TDeviceCmd_32_S : public TBaseDeviceCmd {
     VZR40_PROP_RW(QString, Serial)
 };
 
+// Frame types of 0x33 and 0x36, and the entry number with which 0x36 asks
+// for a tag rather than a name-list entry.
+namespace TagFrame {
+inline constexpr std::uint8_t ProjectName = '0';
+inline constexpr std::uint8_t DeviceName = '1';
+inline constexpr std::uint8_t MapType = '2';
+inline constexpr std::uint8_t NameEntry = '3';
+inline constexpr std::uint8_t TagAddr = 0xA1;
+} // namespace TagFrame
+
+// The version byte that 0x30 and 0x40 carry.
+inline constexpr std::uint8_t ParamVersion = '1';
+
 // Write an information tag or a name-list entry: ver | frame type | then
 //   "0" project name, "1" device name, "2" map type padded with "#" to 10
 //   bytes and the map, otherwise the entry number (offset) and its text.

@@ -1,5 +1,7 @@
 #include "workspace/card_file_page.h"
 
+#include <QScopeGuard>
+
 #include <QDir>
 
 #include "common/errors.h"
@@ -70,8 +72,8 @@ void TCardFilePage::ApplyLanguage()
 
 void TCardFilePage::Query_AccessBeforeInsert(TMySimpleADODataset &DataSet)
 {
-    if (DataSet.RecordCount() >= MaxCards)
-        ShowErrorAbort(Txt::APP_MaxCardError);
+    if (DataSet.RecordCount() >= MaxListCards)
+        FContext.Prompts.ShowErrorAbort(Txt::APP_MaxCardError);
 }
 
 void TCardFilePage::Query_AccessNewRecord(TMySimpleADODataset &DataSet)
@@ -98,7 +100,7 @@ void TCardFilePage::Query_AccessBeforePost(TMySimpleADODataset &DataSet)
     const QString cardNo = DataSet.FieldByName(CardNoField).AsString();
     if (DataSet.State() == dsInsert || cardNo != FSaveCardNo) {
         if (DataSet.UnderFindRecord(CardNoField, cardNo, QString(), QString())) {
-            ShowError(Txt::APP_AlreadyExistsCardNo);
+            FContext.Prompts.ShowError(Txt::APP_AlreadyExistsCardNo);
             FContext.View.FocusCardNoCell();
             SilentAbort();
         }
@@ -180,7 +182,7 @@ void TCardFilePage::QuerySaveAccessFile()
 {
     if (!FAccessFileChange)
         return;
-    switch (ConfirmYesNoCancel(Txt::APP_QuerySaveAccessFile)) {
+    switch (FContext.Prompts.ConfirmYesNoCancel(Txt::APP_QuerySaveAccessFile)) {
     case TConfirmResult::Yes:
         // Going on after a cancelled save dialog would drop the list the
         // user has just asked to keep.
@@ -204,7 +206,7 @@ void TCardFilePage::Btn_NewAccessFileClick()
 void TCardFilePage::Btn_OpenAccessFileClick()
 {
     QuerySaveAccessFile();
-    const std::optional<QString> fileName = Prompts().ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
     if (!fileName)
         return;
     OpenAccessFile(*fileName);
@@ -218,15 +220,11 @@ void TCardFilePage::OpenAccessFile(const QString &FileName)
     QString mcardDel;
     const TCardList cards = TDevice_VZR40::LoadCardList(FileName, mcardAdd, mcardDel);
 
-    struct TLoadEnd {
-        TCardFilePage &Page;
-        ~TLoadEnd()
-        {
-            DropPendingInsert(Page.Query_Access);
-            Page.FLoadingAccess = false;
-            Page.FContext.View.SetCardCount(Page.Query_Access.RecordCount());
-        }
-    } loadEnd {*this};
+    const auto loadEnd = qScopeGuard([this] {
+        DropPendingInsert(Query_Access);
+        FLoadingAccess = false;
+        FContext.View.SetCardCount(Query_Access.RecordCount());
+    });
     FLoadingAccess = true;
     NewAccessList();
     FContext.View.SetCurrentAccessFileLabel(FileName);
@@ -251,7 +249,7 @@ bool TCardFilePage::Btn_SaveAccessFileClick()
         SaveAccessFile(FCurrAccessFile);
     } else {
         const std::optional<QString> fileName =
-            Prompts().ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
+            FContext.Prompts.ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
         if (!fileName)
             return false;
         SaveAccessFile(*fileName);
@@ -263,7 +261,7 @@ bool TCardFilePage::Btn_SaveAccessFileClick()
 
 void TCardFilePage::Btn_SaveAsAccessFileClick()
 {
-    const std::optional<QString> fileName = Prompts().ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
     if (!fileName)
         return;
     SaveAsAccessFile(*fileName);
@@ -281,17 +279,13 @@ void TCardFilePage::SaveAsAccessFile(const QString &FileName)
 void TCardFilePage::AppendCards(const std::optional<TCardList> &Cards)
 {
     int added = 0;
-    struct TAppendEnd {
-        TCardFilePage &Page;
-        ~TAppendEnd()
-        {
-            DropPendingInsert(Page.Query_Access);
-            Page.FLoadingAccess = false;
-            // Appended cards are kept in their device or file and do not
-            // count as a change, but edits made before stay unsaved.
-            Page.FContext.View.SetCardCount(Page.Query_Access.RecordCount());
-        }
-    } appendEnd {*this};
+    const auto appendEnd = qScopeGuard([this] {
+        DropPendingInsert(Query_Access);
+        FLoadingAccess = false;
+        // Appended cards are kept in their device or file and do not count
+        // as a change, but edits made before stay unsaved.
+        FContext.View.SetCardCount(Query_Access.RecordCount());
+    });
     FLoadingAccess = true;
     if (!Cards)
         return;
@@ -300,7 +294,7 @@ void TCardFilePage::AppendCards(const std::optional<TCardList> &Cards)
         TField &cardNo = Query_Access.FieldByName(CardNoField);
         TField &userCode = Query_Access.FieldByName(UserCodeField);
         for (const TCardItem &card : *Cards) {
-            if (Query_Access.RecordCount() >= MaxCards)
+            if (Query_Access.RecordCount() >= MaxListCards)
                 break;
             if (Query_Access.UnderFindRecord(CardNoField, card.FCardNo, QString(), QString()))
                 continue;
@@ -311,7 +305,7 @@ void TCardFilePage::AppendCards(const std::optional<TCardList> &Cards)
             ++added;
         }
     }
-    ShowInfo(QString(Txt::APP_ImportAccessSucc).replace(QLatin1String("%d"), QString::number(added)));
+    FContext.Prompts.ShowInfo(QString(Txt::APP_ImportAccessSucc).replace(QLatin1String("%d"), QString::number(added)));
 }
 
 void TCardFilePage::Btn_ImportfromdeviceClick()
@@ -327,7 +321,7 @@ void TCardFilePage::Btn_ImportfromdeviceClick()
 
 void TCardFilePage::Btn_ImportfromFileClick()
 {
-    const std::optional<QString> fileName = Prompts().ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
     if (!fileName)
         return;
     AppendFromFile(*fileName);
@@ -350,20 +344,20 @@ void TCardFilePage::Btn_DownloadFileClick()
     if (!FContext.DeviceLinked())
         return;
     {
-        const TDeviceOperation operation;
+        const TDeviceOperation operation(FContext);
         const TCardList cards = CollectGridCards();
         if (!cards.empty()) {
             // Packed before the clear: a card that cannot travel leaves the
             // door station's cards as they are.
             const TCardFrames frames = FCards.PackCardFrames(cards);
-            const TProgressScope progress;
-            Prompts().SetProgressMax(int(frames.size()) + 3);
-            Prompts().StepProgress(2);
-            Prompts().SetStatusText(Txt::APP_Downloading);
+            const TProgressScope progress(FContext.Prompts);
+            FContext.Prompts.SetProgressMax(int(frames.size()) + 3);
+            FContext.Prompts.StepProgress(2);
+            FContext.Prompts.SetStatusText(Txt::APP_Downloading);
             FCards.ReplaceDeviceCards(frames, int(cards.size()));
         }
     }
-    ShowInfo(Txt::APP_DownloadSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
 }
 
 // ---- grid buttons ----
@@ -380,13 +374,13 @@ void TCardFilePage::Btn_AccessFileDeleteClick()
         Query_Access.Cancel();
         return;
     }
-    if (Query_Access.RecordCount() > 0 && ConfirmYesNo(Txt::APP_ConfirmDeleteCard))
+    if (Query_Access.RecordCount() > 0 && FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmDeleteCard))
         Query_Access.Delete();
 }
 
 void TCardFilePage::Btn_ClearFileCardClick()
 {
-    if (Query_Access.RecordCount() == 0 || !ConfirmYesNo(Txt::APP_ConfirmClearCards))
+    if (Query_Access.RecordCount() == 0 || !FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmClearCards))
         return;
     // The rows go anyway; a half-typed one must not block them by its rules.
     Query_Access.Cancel();
@@ -409,7 +403,7 @@ bool TCardFilePage::Edit_QuickCardNoKeyDown(const QString &Text)
     if (!FCards.CheckCardNo(cardNo))
         return false;
     if (Query_Access.UnderFindRecord(CardNoField, cardNo, QString(), QString())) {
-        ShowError(Txt::APP_AlreadyExistsCardNo);
+        FContext.Prompts.ShowError(Txt::APP_AlreadyExistsCardNo);
         FContext.View.FocusQuickCardNo();
         return false;
     }
@@ -449,17 +443,13 @@ void TCardFilePage::ScanTimerTimer()
 {
     // While another operation waits between its commands, and while this
     // tick is inside its own, the bus is not ours.
-    if (FInScanTick || TDeviceOperation::Running() || !FContext.DeviceLinked() || !FilePageInFront())
+    if (FInScanTick || FContext.OperationRunning() || !FContext.DeviceLinked() || !FilePageInFront())
         return;
     FInScanTick = true;
-    struct TTickEnd {
-        TCardFilePage &Page;
-        ~TTickEnd()
-        {
-            Page.FInScanTick = false;
-            Page.FContext.View.SetScanTimer(Page.FScanFromDevice);
-        }
-    } tickEnd {*this};
+    const auto tickEnd = qScopeGuard([this] {
+        FInScanTick = false;
+        FContext.View.SetScanTimer(FScanFromDevice);
+    });
     FContext.View.SetScanTimer(false);
     const QString cardNo = FCards.PollPresentedCard();
     if (cardNo.isEmpty())

@@ -17,7 +17,6 @@ class TCardOperations;
 // edited row by row, by quick input or from the reader, and downloaded.
 class TCardFilePage {
 public:
-    static constexpr int MaxCards = 1000;
     // Indexes of the Access Control page's sub-pages (AccessPager).
     static constexpr int DevicePagerIndex = 0;
     static constexpr int FilePagerIndex = 1;

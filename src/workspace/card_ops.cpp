@@ -21,7 +21,7 @@ TCardOperations::~TCardOperations() = default;
 void TCardOperations::CheckDeviceLinked()
 {
     if (!FContext.DeviceLinked())
-        ShowErrorAbort(Txt::APP_DeviceOnlineError);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_DeviceOnlineError);
 }
 
 std::unique_ptr<TDeviceCmd_C0_R> TCardOperations::ReadCardSummary()
@@ -30,43 +30,43 @@ std::unique_ptr<TDeviceCmd_C0_R> TCardOperations::ReadCardSummary()
     cmd.SetTimeOutLen(SummaryTimeOut);
     auto reply = ExecuteForReply<TDeviceCmd_C0_R>(FContext.Link, cmd);
     if (!reply)
-        ShowErrorAbort(Txt::APP_CommunicationFailure);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_CommunicationFailure);
     return reply;
 }
 
 void TCardOperations::CheckAccessSupport()
 {
     if (!ReadCardSummary()->HavAccess())
-        ShowErrorAbort(Txt::APP_NotSupportAccess);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_NotSupportAccess);
 }
 
 std::optional<TCardList> TCardOperations::ReadDeviceCards(QString &MCard_Add, QString &MCard_Del)
 {
     const std::unique_ptr<TDeviceCmd_C0_R> summary = ReadCardSummary();
-    const TDeviceOperation operation;
+    const TDeviceOperation operation(FContext);
     if (!summary->HavAccess())
         return std::nullopt;
     MCard_Add = summary->MCard_Add();
     MCard_Del = summary->MCard_Del();
 
-    const TProgressScope progress;
-    Prompts().SetProgressMax(summary->CardCount());
-    Prompts().StepProgress(0);
-    Prompts().SetStatusText(Txt::APP_Uploading_);
+    const TProgressScope progress(FContext.Prompts);
+    FContext.Prompts.SetProgressMax(summary->CardCount());
+    FContext.Prompts.StepProgress(0);
+    FContext.Prompts.SetStatusText(Txt::APP_Uploading_);
 
     TCardList cards;
     // The last frame read may bring more cards than were missing, and
     // frame 66 may pass before the count is reached: both are kept as read.
-    for (int frameNo = 0; int(cards.size()) < summary->CardCount() && frameNo < FrameCount; ++frameNo) {
+    for (int frameNo = 0; int(cards.size()) < summary->CardCount() && frameNo < ReadFrames; ++frameNo) {
         TDeviceCmd_C1_S cmd;
         cmd.SetFrameNo(frameNo);
         cmd.SetTimeOutLen(CardFrameTimeOut);
         const auto reply = ExecuteForReply<TDeviceCmd_C1_R>(FContext.Link, cmd);
         if (!reply)
-            ShowErrorAbort(Txt::APP_UploadFail);
+            FContext.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
         for (int i = 0; i < reply->CardCount(); ++i) {
             cards.push_back({reply->CardNoAt(i), reply->RoomNoAt(i), QString()});
-            Prompts().StepProgress(-1);
+            FContext.Prompts.StepProgress(-1);
         }
     }
     return cards;
@@ -80,7 +80,7 @@ TCardFrames TCardOperations::PackCardFrames(const TCardList &Cards)
         if (!current)
             current = std::make_unique<TDeviceCmd_C4_S>();
         current->AddCard(card.FCardNo, card.FUserCode);
-        if (current->CardCount() == CardsPerFrame)
+        if (current->CardCount() == CardsPerWrite)
             frames.push_back(std::move(current));
     }
     if (current)
@@ -95,16 +95,16 @@ TCardFrames TCardOperations::PackCardFrames(const TCardList &Cards)
 
 void TCardOperations::DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken)
 {
-    Prompts().StepProgress(-1);
+    FContext.Prompts.StepProgress(-1);
     for (const auto &frame : Frames) {
         TCmdExecuteResult result;
         FContext.Link.Execute(*frame, result);
         const auto *ack = result.ExecuteSucc ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get()) : nullptr;
         if (!ack || ack->SuccCode() != '1')
-            ShowErrorAbort(DownloadFailText(ack ? int(ack->SuccCode()) : -1));
+            FContext.Prompts.ShowErrorAbort(DownloadFailText(ack ? int(ack->SuccCode()) : -1));
         if (Unbroken)
             Unbroken->Add(frame->CardCount());
-        Prompts().StepProgress(-1);
+        FContext.Prompts.StepProgress(-1);
     }
 }
 
@@ -112,7 +112,7 @@ void TCardOperations::ReplaceDeviceCards(const TCardFrames &Frames, int CardCoun
 {
     TUnbrokenWrite unbroken(FContext.View, QStringLiteral("cards"), CardCount);
     ClearDeviceCards();
-    Prompts().StepProgress(3);
+    FContext.Prompts.StepProgress(3);
     DownloadCardFrames(Frames, &unbroken);
 }
 
@@ -130,7 +130,7 @@ void TCardOperations::ClearDeviceCards()
     cmd.SetTimeOutLen(ClearTimeOut);
     const auto ack = ExecuteForReply<TDeviceCmd_Ret>(FContext.Link, cmd);
     if (!ack || ack->SuccCode() != '1')
-        ShowErrorAbort(Txt::APP_ClearAccessDataFail);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_ClearAccessDataFail);
 }
 
 bool TCardOperations::ArmCardScan()
@@ -139,7 +139,7 @@ bool TCardOperations::ArmCardScan()
     cmd.SetTimeOutLen(ScanArmTimeOut);
     const auto ack = ExecuteForReply<TDeviceCmd_Ret>(FContext.Link, cmd);
     if (!ack || ack->SuccCode() != '1') {
-        ShowError(Txt::APP_CommError);
+        FContext.Prompts.ShowError(Txt::APP_CommError);
         return false;
     }
     return true;
@@ -158,7 +158,7 @@ void TCardOperations::ExecuteCardWrite(TBaseDeviceCmd &Cmd, int TimeOutLen)
     Cmd.SetTimeOutLen(TimeOutLen);
     const auto ack = ExecuteForReply<TDeviceCmd_Ret>(FContext.Link, Cmd);
     if (!ack || ack->SuccCode() != '1')
-        ShowErrorAbort(DownloadFailText(ack ? int(ack->SuccCode()) : -1));
+        FContext.Prompts.ShowErrorAbort(DownloadFailText(ack ? int(ack->SuccCode()) : -1));
 }
 
 QString TCardOperations::DownloadFailText(int SuccCode)
@@ -191,14 +191,14 @@ bool TCardOperations::IsMasterCard(const QString &CardNo) const
 bool TCardOperations::CheckCardNo(const QString &CardNo)
 {
     if (CardNo.isEmpty()) {
-        ShowError(Txt::APP_InputCardNo);
+        FContext.Prompts.ShowError(Txt::APP_InputCardNo);
         return false;
     }
     if (IsMasterCard(CardNo))
-        ShowErrorAbort(Txt::APP_UserManageCardSameError);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_UserManageCardSameError);
     const QString error = CardNoFormatError(CardNo);
     if (!error.isEmpty()) {
-        ShowError(error);
+        FContext.Prompts.ShowError(error);
         return false;
     }
     return true;
@@ -210,9 +210,9 @@ void TCardOperations::ValidateInputCardNo(const QString &CardNo)
         return;
     const QString error = CardNoFormatError(CardNo);
     if (!error.isEmpty())
-        ShowErrorAbort(error);
+        FContext.Prompts.ShowErrorAbort(error);
     if (IsMasterCard(CardNo))
-        ShowErrorAbort(Txt::APP_UserManageCardSameError);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_UserManageCardSameError);
 }
 
 void TCardOperations::ValidateMasterCardNo(const QString &CardNo)
@@ -221,5 +221,5 @@ void TCardOperations::ValidateMasterCardNo(const QString &CardNo)
         return;
     const QString error = CardNoFormatError(CardNo);
     if (!error.isEmpty())
-        ShowErrorAbort(error);
+        FContext.Prompts.ShowErrorAbort(error);
 }

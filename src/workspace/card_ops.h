@@ -12,33 +12,6 @@
 #include "workspace/workspace_context.h"
 
 
-// Marks a device operation for its whole length: the busy cursor is shown,
-// and the card scan ticks leave the bus alone until it ends (the progress
-// display lets timers through while a sequence waits between commands).
-class TDeviceOperation {
-public:
-    TDeviceOperation() { ++FDepth; }
-    ~TDeviceOperation() { --FDepth; }
-    TDeviceOperation(const TDeviceOperation &) = delete;
-    TDeviceOperation &operator=(const TDeviceOperation &) = delete;
-
-    static bool Running() { return FDepth > 0; }
-
-private:
-    TBusyCursor FBusy;
-    static inline int FDepth = 0;
-};
-
-// Hides the progress bar and its status text when the scope ends, errors
-// included.
-class TProgressScope {
-public:
-    TProgressScope() = default;
-    ~TProgressScope() { Prompts().HideProgress(); }
-    TProgressScope(const TProgressScope &) = delete;
-    TProgressScope &operator=(const TProgressScope &) = delete;
-};
-
 // Card writes of 0xC4, packed before anything is sent.
 using TCardFrames = std::vector<std::unique_ptr<TDeviceCmd_C4_S>>;
 
@@ -46,8 +19,10 @@ using TCardFrames = std::vector<std::unique_ptr<TDeviceCmd_C4_S>>;
 // door station's store of up to 1000 user cards and its two master cards.
 class TCardOperations {
 public:
-    static constexpr int CardsPerFrame = 15;
-    static constexpr int FrameCount = 67;
+    // Cards in one 0xC4 write; 0xC1 reads (frames 0 to 66) that cover the
+    // door station's store.
+    static constexpr int CardsPerWrite = 15;
+    static constexpr int ReadFrames = 67;
 
     explicit TCardOperations(TWorkspaceContext &Context);
     ~TCardOperations();
@@ -67,7 +42,8 @@ public:
     // The frames DownloadCards sends. A card number or user code that cannot
     // travel raises EConvertError naming it, before anything is sent.
     TCardFrames PackCardFrames(const TCardList &Cards);
-    // Sends packed frames in order, a progress step before and after each.
+    // Sends packed frames in order, a progress step before and after each;
+    // Unbroken, when given, hears of every frame's cards.
     void DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken = nullptr);
     void ClearDeviceCards();
     // Clears the door station's cards, then writes Frames holding CardCount

@@ -95,7 +95,7 @@ void TCardViewLogic::Btn_UnSelAllClick()
 
 void TCardViewLogic::Btn_DeleteClick()
 {
-    if (!ConfirmYesNo(Txt::APP_ConfirmDeleteCards))
+    if (!FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmDeleteCards))
         return;
     DeleteSelected();
 }
@@ -115,7 +115,7 @@ void TCardViewLogic::DeleteSelected()
     TField &selected = Query_Access.FieldByName(QStringLiteral("Selected"));
     int removed = 0;
     {
-        const TDeviceOperation operation;
+        const TDeviceOperation operation(FContext);
         Query_Access.Last();
         while (!Query_Access.IsEmpty() && !Query_Access.Bof()) {
             if (selected.AsBoolean()) {
@@ -127,7 +127,7 @@ void TCardViewLogic::DeleteSelected()
             }
         }
     }
-    ShowInfo(removed > 0 ? Txt::APP_DeleteComplete : Txt::APP_NoSelectedCard);
+    FContext.Prompts.ShowInfo(removed > 0 ? Txt::APP_DeleteComplete : Txt::APP_NoSelectedCard);
 }
 
 void TCardViewLogic::DeleteCardFromDevice(const QString &CardNo)

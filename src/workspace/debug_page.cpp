@@ -1,5 +1,7 @@
 #include "workspace/debug_page.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 #include <QLocale>
@@ -72,7 +74,7 @@ QString MonitorStateText(int State)
     }
 }
 
-QString VoltageText(double Volts)
+QString MonitorVoltageText(double Volts)
 {
     // Fifteen significant digits drop the binary noise of a value rounded to
     // hundredths (18.65, not 18.649999999999999).
@@ -140,8 +142,8 @@ void TDebugPage::RunScan(bool Voltages, TFill &&Fill)
     SetVoltageColumns(Voltages);
     const int start = std::clamp(Edit_StartAddr, FirstAddress, LastAddress);
     const int end = std::clamp(Edit_EndAddr, FirstAddress, LastAddress);
-    Prompts().SetProgressMax(std::max(0, end - start + 1));
-    Prompts().StepProgress(0);
+    FContext.Prompts.SetProgressMax(std::max(0, end - start + 1));
+    FContext.Prompts.StepProgress(0);
     for (int address = start; address <= end; ++address) {
         TCmd cmd;
         cmd.SetFDAddr(WireAddress(address));
@@ -160,9 +162,9 @@ void TDebugPage::RunScan(bool Voltages, TFill &&Fill)
             Query_Debug.FieldByName(QStringLiteral("Online")).SetAsInteger(msError);
         Query_Debug.Post();
         FContext.View.RefreshDebugGrid();
-        Prompts().StepProgress(-1);
+        FContext.Prompts.StepProgress(-1);
     }
-    Prompts().HideProgress();
+    FContext.Prompts.HideProgress();
 }
 
 void TDebugPage::RunOnlineCheck()
@@ -187,15 +189,11 @@ void TDebugPage::RunGuarded(void (TDebugPage::*Operation)())
 {
     if (!FContext.DeviceLinked())
         return;
-    const TDeviceOperation operation;
-    struct TScanEnd {
-        TDeviceLink &Link;
-        ~TScanEnd()
-        {
-            Prompts().HideProgress();
-            Link.SetDetectDev(true);
-        }
-    } scanEnd {FContext.Link};
+    const TDeviceOperation operation(FContext);
+    const auto scanEnd = qScopeGuard([this] {
+        FContext.Prompts.HideProgress();
+        FContext.Link.SetDetectDev(true);
+    });
     FContext.Link.SetDetectDev(false);
     (this->*Operation)();
 }
@@ -279,7 +277,7 @@ QList<QStringList> TDebugPage::DiagnoseExportLines() const
     auto label = [this](const char *Field) { return Query_Debug.FieldByName(QLatin1String(Field)).DisplayLabel(); };
     auto volts = [this](int Row, const char *Field) {
         const QVariant &value = Query_Debug.ViewValue(Row, Query_Debug.FieldByName(QLatin1String(Field)).Index());
-        return value.isNull() ? QString() : VoltageText(value.toDouble());
+        return value.isNull() ? QString() : MonitorVoltageText(value.toDouble());
     };
     QList<QStringList> lines;
     lines << QStringList {label("Address"), label("RoomNo"), label("Name"), label("WorkVoltage"),
@@ -295,7 +293,7 @@ QList<QStringList> TDebugPage::DiagnoseExportLines() const
 void TDebugPage::ExportOnline()
 {
     const std::optional<QString> fileName =
-        Prompts().ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Online Check Result")));
+        FContext.Prompts.ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Online Check Result")));
     if (fileName)
         WriteExportFile(*fileName, OnlineExportLines());
 }
@@ -303,7 +301,7 @@ void TDebugPage::ExportOnline()
 void TDebugPage::ExportDiagnose()
 {
     const std::optional<QString> fileName =
-        Prompts().ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Diagnose Result")));
+        FContext.Prompts.ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Diagnose Result")));
     if (fileName)
         WriteExportFile(*fileName, DiagnoseExportLines());
 }

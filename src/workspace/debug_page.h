@@ -18,7 +18,7 @@ enum TMonitorState { msOnline = 0, msOffline = 1, msError = 2 };
 // "Online", "Offline", or "Error" for any other value.
 QString MonitorStateText(int State);
 // A voltage in shortest general form with the user's decimal separator.
-QString VoltageText(double Volts);
+QString MonitorVoltageText(double Volts);
 
 enum class TDebugReport { None, Online, Diagnose };
 

@@ -1,5 +1,7 @@
 #include "workspace/device_card_page.h"
 
+#include <QScopeGuard>
+
 #include <QDir>
 
 #include "common/errors.h"
@@ -19,7 +21,7 @@ constexpr int MasterCardTimeOut = 2000;
 // each 0xC4, one after packing, and the clear.
 int DownloadProgressMax(int CardCount)
 {
-    return (CardCount + TCardOperations::CardsPerFrame - 1) / TCardOperations::CardsPerFrame + 3;
+    return (CardCount + TCardOperations::CardsPerWrite - 1) / TCardOperations::CardsPerWrite + 3;
 }
 
 } // namespace
@@ -45,8 +47,8 @@ TCardScanDialogLogic::TCardScanDialogLogic(TWorkspaceContext &Context, TCardOper
 void TCardScanDialogLogic::ScanTimer(bool On)
 {
     FScanTimerOn = On;
-    if (SetScanTimer)
-        SetScanTimer(On);
+    if (FDialog)
+        FDialog->SetScanTimer(On);
 }
 
 bool TCardScanDialogLogic::ArmCardScan()
@@ -66,17 +68,13 @@ void TCardScanDialogLogic::FormActivate()
 
 void TCardScanDialogLogic::ScanTick(const std::function<void(const QString &)> &Place)
 {
-    if (FInTick || !FContext.DeviceLinked() || TDeviceOperation::Running())
+    if (FInTick || !FContext.DeviceLinked() || FContext.OperationRunning())
         return;
     FInTick = true;
-    struct TTickEnd {
-        TCardScanDialogLogic &Logic;
-        ~TTickEnd()
-        {
-            Logic.FInTick = false;
-            Logic.ScanTimer(true);
-        }
-    } tickEnd {*this};
+    const auto tickEnd = qScopeGuard([this] {
+        FInTick = false;
+        ScanTimer(true);
+    });
     ScanTimer(false);
     const QString cardNo = FCards.PollPresentedCard();
     if (cardNo.isEmpty())
@@ -114,8 +112,8 @@ void TCardInputLogic::AddDeviceCard(const QString &CardNo, const QString &UserCo
 {
     // An empty number passes the rules but cannot travel.
     if (CardNo.isEmpty())
-        ShowErrorAbort(Txt::APP_InputCardNo);
-    const TDeviceOperation operation;
+        FContext.Prompts.ShowErrorAbort(Txt::APP_InputCardNo);
+    const TDeviceOperation operation(FContext);
     TDeviceCmd_C7_S cmd;
     cmd.AddCard(CardNo, UserCode);
     FCards.ExecuteCardWrite(cmd, AddCardTimeOut);
@@ -130,8 +128,8 @@ QString TCardInputLogic::Edit_CardNoExit(const QString &Text) const
 void TCardInputLogic::ScanTimerTimer()
 {
     ScanTick([this](const QString &CardNo) {
-        if (ShowScannedCard)
-            ShowScannedCard(CardNo);
+        if (FDialog)
+            FDialog->ShowScannedCard(TMCardField::CardNo, CardNo);
     });
 }
 
@@ -145,7 +143,7 @@ bool TCardInputLogic::Btn_OKClick(const QString &CardNoText, const QString &User
     if (!added)
         return false;
     UserCode = UserCodeText;
-    ShowInfo(Txt::APP_CardAddToDevice);
+    FContext.Prompts.ShowInfo(Txt::APP_CardAddToDevice);
     return true;
 }
 
@@ -163,8 +161,8 @@ void TMasterCardLogic::ValidateCardNo(const QString &CardNo)
 void TMasterCardLogic::SetMasterCardAdd(const QString &CardNo)
 {
     if (CardNo.isEmpty())
-        ShowErrorAbort(Txt::APP_InputCardNo);
-    const TDeviceOperation operation;
+        FContext.Prompts.ShowErrorAbort(Txt::APP_InputCardNo);
+    const TDeviceOperation operation(FContext);
     TDeviceCmd_C5_S cmd;
     cmd.SetMCard_Add(CardNo);
     FCards.ExecuteCardWrite(cmd, MasterCardTimeOut);
@@ -173,8 +171,8 @@ void TMasterCardLogic::SetMasterCardAdd(const QString &CardNo)
 void TMasterCardLogic::SetMasterCardDel(const QString &CardNo)
 {
     if (CardNo.isEmpty())
-        ShowErrorAbort(Txt::APP_InputCardNo);
-    const TDeviceOperation operation;
+        FContext.Prompts.ShowErrorAbort(Txt::APP_InputCardNo);
+    const TDeviceOperation operation(FContext);
     TDeviceCmd_C6_S cmd;
     cmd.SetMCard_Del(CardNo);
     FCards.ExecuteCardWrite(cmd, MasterCardTimeOut);
@@ -183,12 +181,11 @@ void TMasterCardLogic::SetMasterCardDel(const QString &CardNo)
 void TMasterCardLogic::ScanTimerTimer(TMCardField Focused)
 {
     ScanTick([this, Focused](const QString &CardNo) {
-        if (Focused == TMCardField::None)
+        if (Focused == TMCardField::None || !FDialog)
             return;
-        if (ShowScannedCard)
-            ShowScannedCard(Focused, CardNo);
-        if (Focused == TMCardField::CardAdd && FocusField)
-            FocusField(TMCardField::CardDel);
+        FDialog->ShowScannedCard(Focused, CardNo);
+        if (Focused == TMCardField::CardAdd)
+            FDialog->FocusField(TMCardField::CardDel);
     });
 }
 
@@ -204,7 +201,7 @@ bool TMasterCardLogic::Btn_OKClick(const QString &CardAddText, const QString &Ca
     });
     if (!set)
         return false;
-    ShowInfo(Txt::APP_ManageCardAddSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_ManageCardAddSucc);
     return true;
 }
 
@@ -228,12 +225,12 @@ void TDeviceCardPage::Backup(const std::function<std::optional<QString>()> &Choo
     if (!cards)
         return;
     TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, *fileName);
-    ShowInfo(Txt::APP_BackupComplete);
+    FContext.Prompts.ShowInfo(Txt::APP_BackupComplete);
 }
 
 void TDeviceCardPage::Btn_BackupAccessClick()
 {
-    Backup([] { return Prompts().ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true)); });
+    Backup([this] { return FContext.Prompts.ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true)); });
 }
 
 void TDeviceCardPage::BackupAccess(const QString &FileName)
@@ -261,19 +258,19 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
     const TCardFrames frames = FCards.PackCardFrames(cards);
 
     {
-        const TDeviceOperation operation;
-        const TProgressScope progress;
-        Prompts().SetProgressMax(DownloadProgressMax(int(cards.size())));
-        Prompts().StepProgress(2);
-        Prompts().SetStatusText(Txt::APP_Downloading);
+        const TDeviceOperation operation(FContext);
+        const TProgressScope progress(FContext.Prompts);
+        FContext.Prompts.SetProgressMax(DownloadProgressMax(int(cards.size())));
+        FContext.Prompts.StepProgress(2);
+        FContext.Prompts.SetStatusText(Txt::APP_Downloading);
         FCards.ReplaceDeviceCards(frames, int(cards.size()));
     }
-    ShowInfo(Txt::APP_RestoreSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_RestoreSucc);
 }
 
 void TDeviceCardPage::Btn_RestoreAccessClick()
 {
-    Restore([] { return Prompts().ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false)); });
+    Restore([this] { return FContext.Prompts.ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false)); });
 }
 
 void TDeviceCardPage::RestoreAccess(const QString &FileName)
@@ -298,7 +295,7 @@ void TDeviceCardPage::AddCard(const QString &CardNo, const QString &UserCode)
     const QString cardNo = CardNo.trimmed();
     dialog.ValidateCardNo(cardNo);
     dialog.AddDeviceCard(cardNo, UserCode);
-    ShowInfo(Txt::APP_CardAddToDevice);
+    FContext.Prompts.ShowInfo(Txt::APP_CardAddToDevice);
 }
 
 std::optional<TCardList> TDeviceCardPage::ReadCardsChecked(QString &MCard_Add, QString &MCard_Del)
@@ -358,13 +355,13 @@ void TDeviceCardPage::Btn_ClearCardClick()
 {
     FCards.CheckDeviceLinked();
     FCards.CheckAccessSupport();
-    if (!ConfirmYesNo(Txt::APP_ConfirmClearAccessData))
+    if (!FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmClearAccessData))
         return;
     {
-        const TDeviceOperation operation;
+        const TDeviceOperation operation(FContext);
         FCards.ClearDeviceCards();
     }
-    ShowInfo(Txt::APP_ClearAccessDataSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_ClearAccessDataSucc);
 }
 
 void TDeviceCardPage::ClearCards()
@@ -372,10 +369,10 @@ void TDeviceCardPage::ClearCards()
     FCards.CheckDeviceLinked();
     FCards.CheckAccessSupport();
     {
-        const TDeviceOperation operation;
+        const TDeviceOperation operation(FContext);
         FCards.ClearDeviceCards();
     }
-    ShowInfo(Txt::APP_ClearAccessDataSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_ClearAccessDataSucc);
 }
 
 void TDeviceCardPage::ReadMasterCards(QString &MCard_Add, QString &MCard_Del)
@@ -383,7 +380,7 @@ void TDeviceCardPage::ReadMasterCards(QString &MCard_Add, QString &MCard_Del)
     FCards.CheckDeviceLinked();
     const auto summary = FCards.ReadCardSummary();
     if (!summary->HavAccess())
-        ShowErrorAbort(Txt::APP_NotSupportAccess);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_NotSupportAccess);
     MCard_Add = summary->MCard_Add();
     MCard_Del = summary->MCard_Del();
 }
@@ -409,5 +406,5 @@ void TDeviceCardPage::SetMasterCards(const QString &MCard_Add, const QString &MC
     dialog.ValidateCardNo(cardDel);
     dialog.SetMasterCardAdd(cardAdd);
     dialog.SetMasterCardDel(cardDel);
-    ShowInfo(Txt::APP_ManageCardAddSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_ManageCardAddSucc);
 }

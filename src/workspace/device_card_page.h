@@ -13,6 +13,22 @@
 
 class TCardOperations;
 
+// The card fields of the two dialogs that scan the reader: the input
+// dialog's Edit_CardNo, the master card dialog's Edit_CardAdd and
+// Edit_CardDel.
+enum class TMCardField { None, CardNo, CardAdd, CardDel };
+
+// The window of a card dialog that scans the reader, as its logic sees it.
+class TCardDialogView {
+public:
+    virtual ~TCardDialogView() = default;
+    // The dialog's ScanTimer.
+    virtual void SetScanTimer(bool On) = 0;
+    // A card presented at the reader goes into Field, which gets the focus.
+    virtual void ShowScannedCard(TMCardField Field, const QString &CardNo) = 0;
+    virtual void FocusField(TMCardField Field) = 0;
+};
+
 // What the card input dialog and the master card dialog share: the reader
 // scan. The dialog's ScanTimer (200 ms) is off when the dialog is created,
 // switched on at activation, and off while the dialog's own commands run.
@@ -21,8 +37,9 @@ public:
     TCardScanDialogLogic(TWorkspaceContext &Context, TCardOperations &Cards);
     virtual ~TCardScanDialogLogic() = default;
 
-    // Switches the dialog's ScanTimer; set by the dialog.
-    std::function<void(bool On)> SetScanTimer;
+    // The dialog's window, once it is shown; without one (no windows) the
+    // logic still checks and writes cards.
+    void AttachDialog(TCardDialogView *Dialog) { FDialog = Dialog; }
     bool ScanTimerOn() const { return FScanTimerOn; }
 
     // 0xC9, sent only while the device is linked.
@@ -43,6 +60,7 @@ protected:
 
     TWorkspaceContext &FContext;
     TCardOperations &FCards;
+    TCardDialogView *FDialog = nullptr;
 
 private:
     bool FScanTimerOn = false;
@@ -56,8 +74,6 @@ public:
 
     // CB_UserCode; it keeps its choice from one showing to the next.
     QString UserCode = QStringLiteral("00");
-    // Writes a scanned number into Edit_CardNo and focuses it.
-    std::function<void(const QString &CardNo)> ShowScannedCard;
 
     // Card number rules of the input dialog on the trimmed text; aborts.
     void ValidateCardNo(const QString &CardNo);
@@ -72,8 +88,6 @@ public:
     bool Btn_OKClick(const QString &CardNoText, const QString &UserCodeText);
 };
 
-enum class TMCardField { None, CardAdd, CardDel };
-
 // TMCardSettingForm without the window.
 class TMasterCardLogic : public TCardScanDialogLogic {
 public:
@@ -83,10 +97,6 @@ public:
     // What Edit_CardAdd and Edit_CardDel show first: the door station's cards.
     const QString &MCard_Add() const { return FMCard_Add; }
     const QString &MCard_Del() const { return FMCard_Del; }
-
-    // Writes a scanned number into a field; FocusField moves the focus.
-    std::function<void(TMCardField Field, const QString &CardNo)> ShowScannedCard;
-    std::function<void(TMCardField Field)> FocusField;
 
     // Card number rules of the master card dialog on one trimmed field; aborts.
     void ValidateCardNo(const QString &CardNo);

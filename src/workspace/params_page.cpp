@@ -1,22 +1,87 @@
 #include "workspace/params_page.h"
 
+#include <iterator>
+
 #include "common/ansi_text.h"
 #include "common/prompts.h"
+#include "device/device_data.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_param.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_context.h"
+#include "workspace/workspace_view.h"
 
 namespace {
 
-constexpr std::uint8_t ParamVersion = '1';
-constexpr std::uint8_t ProjectNameFrame = '0';
-constexpr std::uint8_t DeviceNameFrame = '1';
+// The parameter groups' fields, each once: where it lives in the values the
+// pages show, in the record, in the door station's reply and in the command
+// that writes it. A field without a command is shown only.
+template <class TValues, class TReply, class TCmd>
+struct TIntField {
+    int TValues::*Value;
+    const int &(TDevice_VZR40::*Get)() const;
+    void (TDevice_VZR40::*Set)(const int &);
+    const int &(TReply::*FromReply)() const;
+    void (TCmd::*ToCmd)(const int &);
+};
 
-void WriteOrAbort(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
-{
-    if (!ExecuteNoReply(Link, Cmd))
-        ShowErrorAbort(Txt::APP_DownloadFail);
-}
+using TParamField = TIntField<TParamValues, TDeviceCmd_31_R, TDeviceCmd_30_S>;
+using TAdvIntField = TIntField<TAdvParamValues, TDeviceCmd_39_R, TDeviceCmd_40_S>;
+
+using D = TDevice_VZR40;
+using P = TParamValues;
+using A = TAdvParamValues;
+using R31 = TDeviceCmd_31_R;
+using R39 = TDeviceCmd_39_R;
+using C30 = TDeviceCmd_30_S;
+using C40 = TDeviceCmd_40_S;
+
+const TParamField ParamFields[] = {
+    {&P::MonTime, &D::MonTime, &D::SetMonTime, &R31::MonTime, &C30::SetMonTime},
+    {&P::CamSwitchTime, &D::CamSwitchTime, &D::SetCamSwitchTime, &R31::CameraSwitchTime, &C30::SetCameraSwitchTime},
+    {&P::WaitTime, &D::WaitTime, &D::SetWaitTime, &R31::WaitTime, &C30::SetWaitTime},
+    {&P::TalkTime, &D::TalkTime, &D::SetTalkTime, &R31::TalkTime, &C30::SetTalkTime},
+    {&P::UnLockTime, &D::UnLockTime, &D::SetUnLockTime, &R31::UnlockTime, &C30::SetUnlockTime},
+    {&P::MonSpeak, &D::MonSpeak, &D::SetMonSpeak, &R31::MonSpeak, &C30::SetMonSpeak},
+    {&P::MonUnLock, &D::MonUnLock, &D::SetMonUnLock, &R31::MonUnLock, &C30::SetMonUnLock},
+    {&P::UnLockRelay, &D::UnLockRelay, &D::SetUnLockRelay, &R31::UnlockRelay, &C30::SetUnlockRelay},
+    {&P::RingNum, &D::RingNum, &D::SetRingNum, &R31::RingNum, &C30::SetRingNum},
+};
+
+const TAdvIntField AdvIntFields[] = {
+    {&A::CardMemory, &D::CardMemory, &D::SetCardMemory, &R39::CardMemory, &C40::SetCardMemory},
+    {&A::DoorplateMode, &D::DoorplateMode, &D::SetDoorplateMode, &R39::DoorplateMode, &C40::SetDoorplateMode},
+    {&A::DSIMTalking, &D::DSIMTalking, &D::SetDSIMTalking, &R39::DSIMTalking, &C40::SetDSIMTalking},
+    {&A::DSNTTalking, &D::DSNTTalking, &D::SetDSNTTalking, &R39::DSNTTalking, &C40::SetDSNTTalking},
+    {&A::ToneSelect, &D::ToneSelect, &D::SetToneSelect, &R39::ToneSelect, &C40::SetToneSelect},
+    {&A::ToneVoluem, &D::ToneVoluem, &D::SetToneVoluem, &R39::ToneVoluem, &C40::SetToneVoluem},
+    {&A::DateMode, &D::DateMode, &D::SetDateMode, &R39::DateMode, &C40::SetDateMode},
+    {&A::TimeMode, &D::TimeMode, &D::SetTimeMode, &R39::TimeMode, &C40::SetTimeMode},
+    {&A::NameListDisplayMode, &D::NameListDisplayMode, &D::SetNameListDisplayMode, &R39::NameListDisplayMode,
+     &C40::SetNameListDisplayMode},
+    {&A::WorkingMode, &D::WorkingMode, &D::SetWorkingMode, &R39::WorkingMode, &C40::SetWorkingMode},
+    {&A::DisplayMode, &D::DisplayMode, &D::SetDisplayMode, &R39::DisplayMode, &C40::SetDisplayMode},
+    {&A::RoomTableMode, &D::RoomTableMode, &D::SetRoomTableMode, &R39::RoomTableMode, &C40::SetRoomTableMode},
+    {&A::TotalCallCount, &D::TotalCallCount, &D::SetTotalCallCount, &R39::TotalCallCount, nullptr},
+    {&A::SuccCallCount, &D::SuccCallCount, &D::SetSuccCallCount, &R39::SuccCallCount, nullptr},
+    {&A::UnLockCount, &D::UnLockCount, &D::SetUnLockCount, &R39::UnLockCount, nullptr},
+};
+
+// Byte texts of the Advance page, shown and edited as text in the ANSI
+// code page.
+struct TAdvTextField {
+    QString A::*Value;
+    const QByteArray &(D::*Get)() const;
+    void (D::*Set)(const QByteArray &);
+    const QByteArray &(R39::*FromReply)() const;
+    void (C40::*ToCmd)(const QByteArray &);
+};
+
+const TAdvTextField AdvTextFields[] = {
+    {&A::UnlockCode1, &D::Unlockcode1, &D::SetUnlockcode1, &R39::Unlockcode1, &C40::SetUnlockCode1},
+    {&A::UnlockCode2, &D::Unlockcode2, &D::SetUnlockcode2, &R39::Unlockcode2, &C40::SetUnlockCode2},
+    {&A::InputMode, &D::InputMode, &D::SetInputMode, &R39::InputMode, &C40::SetInputMode},
+    {&A::Address, &D::MRAddr, &D::SetMRAddr, &R39::MRAddr, nullptr},
+};
 
 QString LengthError(const QString &Field, const QByteArray &Value, int Wanted)
 {
@@ -29,6 +94,93 @@ QString LengthError(const QString &Field, const QByteArray &Value, int Wanted)
 }
 
 } // namespace
+
+void RestoreAdvDefaults(TAdvParamValues &Values)
+{
+    const TAdvParamValues defaults;
+    for (const TAdvIntField &f : AdvIntFields)
+        if (f.ToCmd && f.Value != &A::RoomTableMode)
+            Values.*f.Value = defaults.*f.Value;
+}
+
+TParamValues ParamValuesOf(const TDevice_VZR40 &Device)
+{
+    TParamValues v;
+    for (const TParamField &f : ParamFields)
+        v.*f.Value = (Device.*f.Get)();
+    return v;
+}
+
+void StoreParamValues(TDevice_VZR40 &Device, const TParamValues &Values)
+{
+    for (const TParamField &f : ParamFields)
+        (Device.*f.Set)(Values.*f.Value);
+}
+
+void StoreParamReply(TDevice_VZR40 &Device, const TDeviceCmd_31_R &Reply)
+{
+    for (const TParamField &f : ParamFields)
+        (Device.*f.Set)((Reply.*f.FromReply)());
+}
+
+void PackParams(TDeviceCmd_30_S &Cmd, const TDevice_VZR40 &Device)
+{
+    Cmd.SetParamVer(ParamVersion);
+    for (const TParamField &f : ParamFields)
+        (Cmd.*f.ToCmd)((Device.*f.Get)());
+}
+
+TTagValues TagValuesOf(const TDevice_VZR40 &Device)
+{
+    return {Device.ProjectName(), Device.DeviceName()};
+}
+
+void StoreTagValues(TDevice_VZR40 &Device, const TTagValues &Values)
+{
+    Device.SetProjectName(Values.ProjectName);
+    Device.SetDeviceName(Values.DeviceName);
+}
+
+TAdvParamValues AdvParamValuesOf(const TDevice_VZR40 &Device)
+{
+    TAdvParamValues v;
+    for (const TAdvIntField &f : AdvIntFields)
+        v.*f.Value = (Device.*f.Get)();
+    for (const TAdvTextField &f : AdvTextFields)
+        v.*f.Value = AnsiToText((Device.*f.Get)());
+    v.LanguageName = LanguageName(Device.Language());
+    return v;
+}
+
+void StoreAdvParamValues(TDevice_VZR40 &Device, const TAdvParamValues &Values)
+{
+    for (const TAdvIntField &f : AdvIntFields)
+        if (f.ToCmd)
+            (Device.*f.Set)(Values.*f.Value);
+    for (const TAdvTextField &f : AdvTextFields)
+        if (f.ToCmd)
+            (Device.*f.Set)(TextToAnsi(Values.*f.Value));
+}
+
+void StoreAdvParamReply(TDevice_VZR40 &Device, const TDeviceCmd_39_R &Reply)
+{
+    for (const TAdvIntField &f : AdvIntFields)
+        (Device.*f.Set)((Reply.*f.FromReply)());
+    for (const TAdvTextField &f : AdvTextFields)
+        (Device.*f.Set)((Reply.*f.FromReply)());
+    Device.SetLanguage(Reply.Language());
+}
+
+void PackAdvParams(TDeviceCmd_40_S &Cmd, const TDevice_VZR40 &Device)
+{
+    Cmd.SetParamVer(ParamVersion);
+    for (const TAdvIntField &f : AdvIntFields)
+        if (f.ToCmd)
+            (Cmd.*f.ToCmd)((Device.*f.Get)());
+    for (const TAdvTextField &f : AdvTextFields)
+        if (f.ToCmd)
+            (Cmd.*f.ToCmd)((Device.*f.Get)());
+}
 
 QString AdvParamLayoutError(const TDevice_VZR40 &Device)
 {
@@ -54,126 +206,151 @@ QString LanguageName(int Language)
     return *names[Language - 1];
 }
 
-void TDeviceWorkspace::Btn_ResetParamsClick()
+// ---- Parameter page and tags ----
+
+TParamPage::TParamPage(TWorkspaceContext &Context)
+    : FContext(Context)
 {
-    View().ShowParamDefaults(TParamValues {});
 }
 
-void TDeviceWorkspace::Btn_ResetAdvParamsClick()
+void TParamPage::ShowParams()
 {
-    View().ShowAdvParamDefaults(TAdvParamDefaults {});
+    FContext.View.ShowParams(ParamValuesOf(FContext.Device));
+    ShowTags();
 }
 
-void TDeviceWorkspace::Btn_ParameterDownloadClick()
+void TParamPage::CollectParams()
 {
-    View().CollectParams();
+    StoreParamValues(FContext.Device, FContext.View.CollectParams());
+    CollectTags();
+}
+
+void TParamPage::ShowTags()
+{
+    FContext.View.ShowTags(TagValuesOf(FContext.Device));
+}
+
+void TParamPage::CollectTags()
+{
+    StoreTagValues(FContext.Device, FContext.View.CollectTags());
+}
+
+void TParamPage::Btn_ResetParamsClick()
+{
+    FContext.View.ShowParams(TParamValues {});
+}
+
+void TParamPage::Btn_ParameterDownloadClick()
+{
+    CollectParams();
     if (!FContext.DeviceLinked())
         return;
-    const TDeviceOperation operation;
+    const TDeviceOperation operation(FContext);
     WriteParams();
-    ShowInfo(Txt::APP_DownloadSucc);
+    FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
 }
 
-void TDeviceWorkspace::Btn_AdvParameterDownloadClick()
+void TParamPage::Btn_DownloadTagsClick()
 {
-    View().CollectAdvParams();
+    const TTagValues typed = FContext.View.CollectTags();
     if (!FContext.DeviceLinked())
         return;
-    const TDeviceOperation operation;
-    WriteAdvParams();
-    ShowInfo(Txt::APP_DownloadSucc);
-}
-
-void TDeviceWorkspace::Btn_DownloadTagsClick()
-{
-    if (!FContext.DeviceLinked())
-        return;
-    const TDeviceOperation operation;
-    View().CollectTags();
+    const TDeviceOperation operation(FContext);
+    StoreTagValues(FContext.Device, typed);
     WriteProjectName();
     WriteDeviceName();
-    View().ShowTags();
-    ShowInfo(Txt::APP_DownloadSucc);
+    ShowTags();
+    FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
 }
 
-void TDeviceWorkspace::Btn_ClearTagsClick()
+void TParamPage::Btn_ClearTagsClick()
 {
-    const bool hadTags = !FDevice.ProjectName().isEmpty() || !FDevice.DeviceName().isEmpty();
-    FDevice.SetProjectName(QString());
-    FDevice.SetDeviceName(QString());
-    View().ShowTags();
+    const bool hadTags = !FContext.Device.ProjectName().isEmpty() || !FContext.Device.DeviceName().isEmpty();
+    StoreTagValues(FContext.Device, TTagValues {});
+    ShowTags();
     if (hadTags)
-        MarkChanged();
+        FContext.MarkChanged();
 }
 
-void TDeviceWorkspace::WriteParams()
+void TParamPage::WriteParams()
 {
     TDeviceCmd_30_S cmd;
-    cmd.SetParamVer(ParamVersion);
-    cmd.SetMonTime(FDevice.MonTime());
-    cmd.SetCameraSwitchTime(FDevice.CamSwitchTime());
-    cmd.SetWaitTime(FDevice.WaitTime());
-    cmd.SetTalkTime(FDevice.TalkTime());
-    cmd.SetUnlockTime(FDevice.UnLockTime());
-    cmd.SetMonSpeak(FDevice.MonSpeak());
-    cmd.SetMonUnLock(FDevice.MonUnLock());
-    cmd.SetUnlockRelay(FDevice.UnLockRelay());
-    cmd.SetRingNum(FDevice.RingNum());
-    WriteOrAbort(FContext.Link, cmd);
+    PackParams(cmd, FContext.Device);
+    WriteOrAbort(FContext, cmd);
 }
 
-void TDeviceWorkspace::WriteAdvParams()
+void TParamPage::WriteProjectName()
 {
-    const QString layoutError = AdvParamLayoutError(FDevice);
+    TDeviceCmd_33_S cmd;
+    cmd.SetFrameType(TagFrame::ProjectName);
+    cmd.SetProjectName(TextToAnsi(FContext.Device.ProjectName()));
+    WriteOrAbort(FContext, cmd);
+}
+
+void TParamPage::WriteDeviceName()
+{
+    TDeviceCmd_33_S cmd;
+    cmd.SetFrameType(TagFrame::DeviceName);
+    cmd.SetDeviceName(TextToAnsi(FContext.Device.DeviceName()));
+    WriteOrAbort(FContext, cmd);
+}
+
+// ---- Advance page ----
+
+TAdvParamPage::TAdvParamPage(TWorkspaceContext &Context)
+    : FContext(Context)
+{
+}
+
+void TAdvParamPage::ShowAdvParams()
+{
+    FContext.View.ShowAdvParams(AdvParamValuesOf(FContext.Device));
+}
+
+void TAdvParamPage::CollectAdvParams()
+{
+    StoreAdvParamValues(FContext.Device, FContext.View.CollectAdvParams());
+}
+
+void TAdvParamPage::Btn_ResetAdvParamsClick()
+{
+    TAdvParamValues values = FContext.View.CollectAdvParams();
+    RestoreAdvDefaults(values);
+    FContext.View.ShowAdvParams(values);
+}
+
+void TAdvParamPage::Btn_AdvParameterDownloadClick()
+{
+    CollectAdvParams();
+    if (!FContext.DeviceLinked())
+        return;
+    const TDeviceOperation operation(FContext);
+    WriteAdvParams();
+    FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
+}
+
+void TAdvParamPage::WriteAdvParams()
+{
+    const QString layoutError = AdvParamLayoutError(FContext.Device);
     if (!layoutError.isEmpty())
-        ShowErrorAbort(layoutError);
+        FContext.Prompts.ShowErrorAbort(layoutError);
     TDeviceCmd_40_S cmd;
-    cmd.SetParamVer(ParamVersion);
-    cmd.SetCardMemory(FDevice.CardMemory());
-    cmd.SetDoorplateMode(FDevice.DoorplateMode());
-    cmd.SetDSIMTalking(FDevice.DSIMTalking());
-    cmd.SetDSNTTalking(FDevice.DSNTTalking());
-    cmd.SetToneSelect(FDevice.ToneSelect());
-    cmd.SetToneVoluem(FDevice.ToneVoluem());
-    cmd.SetDateMode(FDevice.DateMode());
-    cmd.SetTimeMode(FDevice.TimeMode());
-    cmd.SetNameListDisplayMode(FDevice.NameListDisplayMode());
-    cmd.SetWorkingMode(FDevice.WorkingMode());
-    cmd.SetDisplayMode(FDevice.DisplayMode());
-    cmd.SetRoomTableMode(FDevice.RoomTableMode());
-    cmd.SetUnlockCode1(FDevice.Unlockcode1());
-    cmd.SetUnlockCode2(FDevice.Unlockcode2());
-    cmd.SetInputMode(FDevice.InputMode());
-    WriteOrAbort(FContext.Link, cmd);
+    PackAdvParams(cmd, FContext.Device);
+    WriteOrAbort(FContext, cmd);
 }
 
-void TDeviceWorkspace::ReadAdvCodes()
+void TAdvParamPage::ReadAdvCodes()
 {
-    const TDeviceOperation operation;
+    const TDeviceOperation operation(FContext);
     TDeviceCmd_39_S cmd;
     const auto reply = ExecuteForReply<TDeviceCmd_39_R>(FContext.Link, cmd);
     if (!reply)
-        ShowErrorAbort(Txt::APP_UploadFail);
-    FDevice.SetUnlockcode1(reply->Unlockcode1());
-    FDevice.SetUnlockcode2(reply->Unlockcode2());
-    FDevice.SetInputMode(reply->InputMode());
-    FDevice.SetRoomTableMode(reply->RoomTableMode());
-    View().ShowAdvParams();
-    MarkChanged();
-}
-
-void TDeviceWorkspace::WriteProjectName()
-{
-    TDeviceCmd_33_S cmd;
-    cmd.SetFrameType(ProjectNameFrame);
-    cmd.SetProjectName(TextToAnsi(FDevice.ProjectName()));
-    WriteOrAbort(FContext.Link, cmd);
-}
-
-void TDeviceWorkspace::WriteDeviceName()
-{
-    TDeviceCmd_33_S cmd;
-    cmd.SetFrameType(DeviceNameFrame);
-    cmd.SetDeviceName(TextToAnsi(FDevice.DeviceName()));
-    WriteOrAbort(FContext.Link, cmd);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
+    TDevice_VZR40 &device = FContext.Device;
+    device.SetUnlockcode1(reply->Unlockcode1());
+    device.SetUnlockcode2(reply->Unlockcode2());
+    device.SetInputMode(reply->InputMode());
+    device.SetRoomTableMode(reply->RoomTableMode());
+    ShowAdvParams();
+    FContext.MarkChanged();
 }

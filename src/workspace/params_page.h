@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class TDevice_VZR40;
+class TDeviceCmd_30_S;
+class TDeviceCmd_31_R;
+class TDeviceCmd_39_R;
+class TDeviceCmd_40_S;
+struct TWorkspaceContext;
 
-// The Parameter page's controls after "Restore To Default"; the same as a
-// new record. List values are item indexes, the ring count is index + 1.
+// The Parameter page's controls. List values are item indexes, the ring
+// count is index + 1. The defaults are "Restore To Default", the same as a
+// new record.
 struct TParamValues {
     int MonTime = 30;
     int CamSwitchTime = 40;
@@ -19,9 +26,17 @@ struct TParamValues {
     bool operator==(const TParamValues &) const = default;
 };
 
-// The Advance page's lists and tone volume after "Restore To Default". The
-// unlock codes, the input mode and the room table mode keep their values.
-struct TAdvParamDefaults {
+// The two installer tags of the Information page.
+struct TTagValues {
+    QString ProjectName;
+    QString DeviceName;
+    bool operator==(const TTagValues &) const = default;
+};
+
+// The Advance page's controls. The tone is index + 1; the unlock codes and
+// the input mode as text; the room table mode -1 when the typed text is no
+// item. The last five are shown only and never written.
+struct TAdvParamValues {
     int CardMemory = 0;
     int DoorplateMode = 0;
     int DSIMTalking = 0;
@@ -33,8 +48,38 @@ struct TAdvParamDefaults {
     int DisplayMode = 0;
     int ToneSelect = 3;    // "Tone 3"
     int ToneVoluem = 8;
-    bool operator==(const TAdvParamDefaults &) const = default;
+    int RoomTableMode = 0;
+    QString UnlockCode1;
+    QString UnlockCode2;
+    QString InputMode;
+
+    QString Address;
+    QString LanguageName;
+    int TotalCallCount = 0;
+    int SuccCallCount = 0;
+    int UnLockCount = 0;
+    bool operator==(const TAdvParamValues &) const = default;
 };
+
+// "Restore To Default" of the Advance page: the lists and the tone volume;
+// the unlock codes, the input mode and the room table mode keep theirs.
+void RestoreAdvDefaults(TAdvParamValues &Values);
+
+// The one mapping of each group between the record, the values the pages
+// show, the door station's reply and the command that writes the group.
+TParamValues ParamValuesOf(const TDevice_VZR40 &Device);
+void StoreParamValues(TDevice_VZR40 &Device, const TParamValues &Values);
+void StoreParamReply(TDevice_VZR40 &Device, const TDeviceCmd_31_R &Reply);
+void PackParams(TDeviceCmd_30_S &Cmd, const TDevice_VZR40 &Device);
+
+TTagValues TagValuesOf(const TDevice_VZR40 &Device);
+void StoreTagValues(TDevice_VZR40 &Device, const TTagValues &Values);
+
+TAdvParamValues AdvParamValuesOf(const TDevice_VZR40 &Device);
+// The values a user edits; those shown only stay as the record has them.
+void StoreAdvParamValues(TDevice_VZR40 &Device, const TAdvParamValues &Values);
+void StoreAdvParamReply(TDevice_VZR40 &Device, const TDeviceCmd_39_R &Reply);
+void PackAdvParams(TDeviceCmd_40_S &Cmd, const TDevice_VZR40 &Device);
 
 // Ranges of the Parameter page's spin edits and the tone volume.
 struct TSpinRange {
@@ -63,3 +108,50 @@ QString AdvParamLayoutError(const TDevice_VZR40 &Device);
 
 // Name of device language 1 to 13; any other value gives the first.
 QString LanguageName(int Language);
+
+// The Parameter page and the tags of the Information page.
+class TParamPage {
+public:
+    explicit TParamPage(TWorkspaceContext &Context);
+
+    // Record to the page and the tag edits, and back.
+    void ShowParams();
+    void CollectParams();
+    void ShowTags();
+    void CollectTags();
+
+    void Btn_ResetParamsClick();
+    // Collects even without a linked device; sends nothing then.
+    void Btn_ParameterDownloadClick();
+    void Btn_DownloadTagsClick();
+    void Btn_ClearTagsClick();
+
+    void WriteParams();
+    void WriteProjectName();
+    void WriteDeviceName();
+
+private:
+    TWorkspaceContext &FContext;
+};
+
+// The Advance page.
+class TAdvParamPage {
+public:
+    explicit TAdvParamPage(TWorkspaceContext &Context);
+
+    void ShowAdvParams();
+    void CollectAdvParams();
+
+    void Btn_ResetAdvParamsClick();
+    void Btn_AdvParameterDownloadClick();
+    // Refuses unlock codes or an input mode that do not fit the layout
+    // before anything is sent.
+    void WriteAdvParams();
+    // Device files do not carry the unlock codes, the input mode and the
+    // room table mode: the door station's own (0x39) into the record, the
+    // other advanced values untouched. For downloads from a file.
+    void ReadAdvCodes();
+
+private:
+    TWorkspaceContext &FContext;
+};

@@ -2,36 +2,48 @@
 
 #include <algorithm>
 
+#include <QCollator>
+#include <QHash>
+
 #include "common/ansi_text.h"
+#include "common/errors.h"
+#include "common/my_field.h"
 #include "common/my_simple_dataset.h"
 #include "common/prompts.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
-#include "workspace/workspace.h"
+#include "workspace/csv_file.h"
+#include "workspace/table_fields.h"
+#include "workspace/workspace_context.h"
+#include "workspace/workspace_view.h"
 
 namespace {
 
-const QString RoomAddrField = QStringLiteral("RoomAddr");
-const QString UserCodeField = QStringLiteral("UserCode");
-const QString UserNameField = QStringLiteral("UserName");
-const QString RoomNoField = QStringLiteral("RoomNo");
+using namespace RoomTableField;
 
 constexpr int RoomTableWriteTimeOut = 5000;
 constexpr int DownloadProgressMax = 35;
-constexpr std::uint8_t NameEntryFrame = '3';
 
-void WriteOrAbort(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
-{
-    Cmd.SetTimeOutLen(RoomTableWriteTimeOut);
-    if (!ExecuteNoReply(Link, Cmd))
-        ShowErrorAbort(Txt::APP_DownloadFail);
-}
+const QStringList CsvHeader {QStringLiteral("Address"), QStringLiteral("Room No."), QStringLiteral("User Code"),
+                             QStringLiteral("User Name")};
 
 QString RowText(const TMySimpleADODataset &Table, int Row, const QString &Field)
 {
     const TField &field = Table.FieldByName(Field);
     return field.TextOf(Table.ViewValue(Row, field.Index()));
+}
+
+// The table's rows by address: whatever order they are shown in.
+QList<int> RowsByAddress(const TMySimpleADODataset &Table)
+{
+    QList<int> rows(Table.RecordCount());
+    for (int row = 0; row < Table.RecordCount(); ++row)
+        rows[row] = row;
+    std::stable_sort(rows.begin(), rows.end(), [&Table](int A, int B) {
+        return RowText(Table, A, RoomAddr).toInt() < RowText(Table, B, RoomAddr).toInt();
+    });
+    return rows;
 }
 
 } // namespace
@@ -40,10 +52,10 @@ void DeclareRoomTable(TMySimpleADODataset &Query_RoomTable)
 {
     Query_RoomTable.SetName(QStringLiteral("Query_RoomTable"));
     // The address is the row's key: filled by code, never by the user.
-    Query_RoomTable.AddField(QStringLiteral("RoomAddr"), ftString, 2, QStringLiteral("Address")).ReadOnly = true;
-    Query_RoomTable.AddField(QStringLiteral("UserCode"), ftString, 8, QStringLiteral("User Code"));
-    Query_RoomTable.AddStringField(QStringLiteral("UserName"), 20, QStringLiteral("User Name"));
-    Query_RoomTable.AddStringField(QStringLiteral("RoomNo"), 10, QStringLiteral("Room No."));
+    Query_RoomTable.AddField(RoomTableField::RoomAddr, ftString, 2, QStringLiteral("Address")).ReadOnly = true;
+    Query_RoomTable.AddField(RoomTableField::UserCode, ftString, 8, QStringLiteral("User Code"));
+    Query_RoomTable.AddStringField(RoomTableField::UserName, 20, QStringLiteral("User Name"));
+    Query_RoomTable.AddStringField(RoomTableField::RoomNo, 10, QStringLiteral("Room No."));
 }
 
 QString RoomAddrText(int RoomAddr)
@@ -58,7 +70,7 @@ void BuildRoomTable(TMySimpleADODataset &Query_RoomTable)
         DeclareRoomTable(Query_RoomTable);
     Query_RoomTable.Close();
     Query_RoomTable.CreateDataSet();
-    TField &addr = Query_RoomTable.FieldByName(RoomAddrField);
+    TField &addr = Query_RoomTable.FieldByName(RoomAddr);
     for (int a = 1; a <= RoomTableRows; ++a) {
         Query_RoomTable.Insert();
         addr.SetAsString(RoomAddrText(a));
@@ -71,8 +83,8 @@ void ShowNameList(TMySimpleADODataset &Query_RoomTable, const TNameList &NameLis
 {
     const TControlsDisabled frozen(Query_RoomTable);
     Query_RoomTable.CheckBrowseMode();
-    TField &userName = Query_RoomTable.FieldByName(UserNameField);
-    TField &roomNo = Query_RoomTable.FieldByName(RoomNoField);
+    TField &userName = Query_RoomTable.FieldByName(UserName);
+    TField &roomNo = Query_RoomTable.FieldByName(RoomNo);
     for (Query_RoomTable.First(); !Query_RoomTable.Eof(); Query_RoomTable.Next()) {
         Query_RoomTable.Edit();
         userName.Clear();
@@ -80,7 +92,7 @@ void ShowNameList(TMySimpleADODataset &Query_RoomTable, const TNameList &NameLis
         Query_RoomTable.Post();
     }
     for (const auto &item : NameList) {
-        if (!Query_RoomTable.Locate(RoomAddrField, RoomAddrText(item->RoomAddr())))
+        if (!Query_RoomTable.Locate(RoomAddr, RoomAddrText(item->RoomAddr())))
             continue;
         Query_RoomTable.Edit();
         roomNo.SetAsString(item->RoomNo());
@@ -95,14 +107,14 @@ void ShowCallTable(TMySimpleADODataset &Query_RoomTable, const TCallTableList &C
     const TControlsDisabled frozen(Query_RoomTable);
     Query_RoomTable.CheckBrowseMode();
     const int row = Query_RoomTable.RecNo();
-    TField &userCode = Query_RoomTable.FieldByName(UserCodeField);
+    TField &userCode = Query_RoomTable.FieldByName(UserCode);
     for (Query_RoomTable.First(); !Query_RoomTable.Eof(); Query_RoomTable.Next()) {
         Query_RoomTable.Edit();
         userCode.Clear();
         Query_RoomTable.Post();
     }
     for (const auto &item : CallTable) {
-        if (!Query_RoomTable.Locate(RoomAddrField, AnsiToText(item->RoomAddr())))
+        if (!Query_RoomTable.Locate(RoomAddr, AnsiToText(item->RoomAddr())))
             continue;
         Query_RoomTable.Edit();
         userCode.SetAsString(AnsiToText(item->UserCode()));
@@ -116,12 +128,12 @@ TNameList CollectNameList(TMySimpleADODataset &Query_RoomTable)
 {
     Query_RoomTable.CheckBrowseMode();
     TNameList list;
-    for (int row = 0; row < Query_RoomTable.RecordCount(); ++row) {
-        const QString owner = RowText(Query_RoomTable, row, UserNameField);
+    for (const int row : RowsByAddress(Query_RoomTable)) {
+        const QString owner = RowText(Query_RoomTable, row, UserName);
         if (owner.isEmpty())
             continue;
-        list.push_back(std::make_unique<TNameListItem>(owner, RowText(Query_RoomTable, row, RoomAddrField).toInt(),
-                                                       RowText(Query_RoomTable, row, RoomNoField)));
+        list.push_back(std::make_unique<TNameListItem>(owner, RowText(Query_RoomTable, row, RoomAddr).toInt(),
+                                                       RowText(Query_RoomTable, row, RoomNo)));
     }
     return list;
 }
@@ -130,12 +142,12 @@ TCallTableList CollectCallTable(TMySimpleADODataset &Query_RoomTable)
 {
     Query_RoomTable.CheckBrowseMode();
     TCallTableList list;
-    for (int row = 0; row < Query_RoomTable.RecordCount(); ++row) {
-        const QString code = RowText(Query_RoomTable, row, UserCodeField);
+    for (const int row : RowsByAddress(Query_RoomTable)) {
+        const QString code = RowText(Query_RoomTable, row, UserCode);
         if (code.isEmpty())
             continue;
         list.push_back(std::make_unique<TCallTableItem>(TextToAnsi(code),
-                                                        TextToAnsi(RowText(Query_RoomTable, row, RoomAddrField))));
+                                                        TextToAnsi(RowText(Query_RoomTable, row, RoomAddr))));
     }
     return list;
 }
@@ -168,96 +180,106 @@ QString CallTableLayoutError(const TCallTableList &CallTable)
     return QString();
 }
 
-void TDeviceWorkspace::BuildRoomTable()
+
+// ---- the page ----
+
+TRoomTablePage::TRoomTablePage(TWorkspaceContext &Context)
+    : FContext(Context)
+{
+}
+
+void TRoomTablePage::BuildRoomTable()
 {
     ::BuildRoomTable(Query_RoomTable);
+    FOrder = TRoomTableOrder::Address;
 }
 
-void TDeviceWorkspace::ShowNameList()
+void TRoomTablePage::ShowNameList()
 {
-    ::ShowNameList(Query_RoomTable, FDevice.NameList());
+    ::ShowNameList(Query_RoomTable, FContext.Device.NameList());
 }
 
-void TDeviceWorkspace::ShowCallTable()
+void TRoomTablePage::ShowCallTable()
 {
-    ::ShowCallTable(Query_RoomTable, FDevice.CallTableList());
+    ::ShowCallTable(Query_RoomTable, FContext.Device.CallTableList());
 }
 
-void TDeviceWorkspace::CollectNameList()
+void TRoomTablePage::CollectNameList()
 {
-    View().CommitRoomTableEdit();
-    FDevice.SetNameList(::CollectNameList(Query_RoomTable));
+    FContext.View.CommitRoomTableEdit();
+    FContext.Device.SetNameList(::CollectNameList(Query_RoomTable));
 }
 
-void TDeviceWorkspace::CollectCallTable()
+void TRoomTablePage::CollectCallTable()
 {
-    View().CommitRoomTableEdit();
-    FDevice.SetCallTableList(::CollectCallTable(Query_RoomTable));
+    FContext.View.CommitRoomTableEdit();
+    FContext.Device.SetCallTableList(::CollectCallTable(Query_RoomTable));
 }
 
-void TDeviceWorkspace::Btn_DownloadRoomTableClick()
+void TRoomTablePage::Btn_DownloadRoomTableClick()
 {
+    TPrompts &prompts = FContext.Prompts;
     {
-        const TDeviceOperation operation;
-        const TProgressScope progress;
-        Prompts().SetProgressMax(DownloadProgressMax);
-        Prompts().StepProgress(0);
+        const TDeviceOperation operation(FContext);
+        const TProgressScope progress(prompts);
+        prompts.SetProgressMax(DownloadProgressMax);
+        prompts.StepProgress(0);
         CollectNameList();
-        Prompts().StepProgress(-1);
+        prompts.StepProgress(-1);
         CollectCallTable();
-        Prompts().StepProgress(-1);
+        prompts.StepProgress(-1);
         // Refused before the door station's lists are cleared.
-        const QString layoutError = CallTableLayoutError(FDevice.CallTableList());
+        const QString layoutError = CallTableLayoutError(FContext.Device.CallTableList());
         if (!layoutError.isEmpty())
-            ShowErrorAbort(layoutError);
-        int entries = int(FDevice.CallTableList().size());
-        for (const auto &item : FDevice.NameList())
+            prompts.ShowErrorAbort(layoutError);
+        int entries = int(FContext.Device.CallTableList().size());
+        for (const auto &item : FContext.Device.NameList())
             entries += NameEntryWritten(*item) ? 1 : 0;
-        TUnbrokenWrite unbroken(View(), QStringLiteral("room table entries"), entries);
+        TUnbrokenWrite unbroken(FContext.View, QStringLiteral("room table entries"), entries);
         WriteNameList(&unbroken);
-        Prompts().StepProgress(-1);
+        prompts.StepProgress(-1);
         WriteCallTable(&unbroken);
-        Prompts().StepProgress(-1);
+        prompts.StepProgress(-1);
     }
-    ShowInfo(Txt::APP_DownloadSucc);
+    prompts.ShowInfo(Txt::APP_DownloadSucc);
 }
 
-bool TDeviceWorkspace::NameEntryWritten(const TNameListItem &Item)
+bool TRoomTablePage::NameEntryWritten(const TNameListItem &Item)
 {
     return !Item.RoomNo().isEmpty() && !Item.OwnerName().isEmpty();
 }
 
-void TDeviceWorkspace::WriteNameList(TUnbrokenWrite *Unbroken)
+void TRoomTablePage::WriteNameList(TUnbrokenWrite *Unbroken)
 {
     TDeviceCmd_35_S begin;
-    WriteOrAbort(FContext.Link, begin);
-    Prompts().StepProgress(-1);
-    for (const auto &item : FDevice.NameList()) {
+    WriteOrAbort(FContext, begin, RoomTableWriteTimeOut);
+    FContext.Prompts.StepProgress(-1);
+    for (const auto &item : FContext.Device.NameList()) {
         if (NameEntryWritten(*item)) {
             WriteNameEntry(*item);
             if (Unbroken)
                 Unbroken->Add(1);
         }
-        Prompts().StepProgress(-1);
+        FContext.Prompts.StepProgress(-1);
     }
 }
 
-void TDeviceWorkspace::WriteNameEntry(const TNameListItem &Item)
+void TRoomTablePage::WriteNameEntry(const TNameListItem &Item)
 {
     TDeviceCmd_33_S cmd;
-    cmd.SetFrameType(NameEntryFrame);
+    cmd.SetFrameType(TagFrame::NameEntry);
     cmd.SetNameListAddr(std::uint8_t(AddressOnWire(Item.RoomAddr())));
     cmd.SetNameStr(NameEntryText(Item));
-    WriteOrAbort(FContext.Link, cmd);
+    WriteOrAbort(FContext, cmd, RoomTableWriteTimeOut);
 }
 
-void TDeviceWorkspace::WriteCallTable(TUnbrokenWrite *Unbroken)
+void TRoomTablePage::WriteCallTable(TUnbrokenWrite *Unbroken)
 {
     TDeviceCmd_85_S begin;
-    WriteOrAbort(FContext.Link, begin);
-    const int count = int(FDevice.CallTableList().size());
+    WriteOrAbort(FContext, begin, RoomTableWriteTimeOut);
+    const int count = int(FContext.Device.CallTableList().size());
     for (int start = 0;; start += CallTableChunk) {
-        Prompts().StepProgress(-1);
+        FContext.Prompts.StepProgress(-1);
         if (start >= count)
             break;
         WriteCallTableChunk(start);
@@ -266,12 +288,179 @@ void TDeviceWorkspace::WriteCallTable(TUnbrokenWrite *Unbroken)
     }
 }
 
-void TDeviceWorkspace::WriteCallTableChunk(int Start)
+void TRoomTablePage::WriteCallTableChunk(int Start)
 {
-    const TCallTableList &list = FDevice.CallTableList();
+    const TCallTableList &list = FContext.Device.CallTableList();
     TDeviceCmd_82_S cmd;
     cmd.SetStartPos(Start + 1);
     for (int i = Start; i < Start + CallTableChunk && i < int(list.size()); ++i)
         cmd.AddItem(list[size_t(i)]->UserCode(), list[size_t(i)]->RoomAddr());
-    WriteOrAbort(FContext.Link, cmd);
+    WriteOrAbort(FContext, cmd, RoomTableWriteTimeOut);
+}
+
+// ---- sorting ----
+
+namespace {
+
+// A room number's numeric value: its leading digits; none sorts after all.
+qint64 RoomNumberValue(const QString &RoomNo, bool &HasNumber)
+{
+    qsizetype n = 0;
+    while (n < RoomNo.size() && RoomNo.at(n).isDigit())
+        ++n;
+    HasNumber = n > 0;
+    return HasNumber ? RoomNo.left(std::min<qsizetype>(n, 18)).toLongLong() : 0;
+}
+
+} // namespace
+
+void TRoomTablePage::SortBy(TRoomTableOrder Order)
+{
+    ApplyOrder(Order == FOrder ? TRoomTableOrder::Address : Order);
+}
+
+void TRoomTablePage::ApplyOrder(TRoomTableOrder Order)
+{
+    FContext.View.CommitRoomTableEdit();
+    Query_RoomTable.CheckBrowseMode();
+    const TMySimpleADODataset &table = Query_RoomTable;
+    QList<int> rows = RowsByAddress(table);
+    QCollator collator;
+    collator.setNumericMode(true);
+    const auto key = [&](int Row) { return RowText(table, Row, Order == TRoomTableOrder::Name ? UserName : RoomNo); };
+    if (Order == TRoomTableOrder::RoomNo) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int A, int B) {
+            const QString a = key(A);
+            const QString b = key(B);
+            if (a.isEmpty() != b.isEmpty())
+                return b.isEmpty();
+            bool aNum = false;
+            bool bNum = false;
+            const qint64 av = RoomNumberValue(a, aNum);
+            const qint64 bv = RoomNumberValue(b, bNum);
+            if (aNum != bNum)
+                return aNum;
+            if (av != bv)
+                return av < bv;
+            return collator.compare(a, b) < 0;
+        });
+    } else if (Order == TRoomTableOrder::Name) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int A, int B) {
+            const QString a = key(A);
+            const QString b = key(B);
+            if (a.isEmpty() != b.isEmpty())
+                return b.isEmpty();
+            return collator.compare(a, b) < 0;
+        });
+    }
+    Query_RoomTable.Reorder(rows);
+    FOrder = Order;
+}
+
+// ---- CSV ----
+
+void TRoomTablePage::Btn_ExportClick()
+{
+    const std::optional<QString> file = FContext.Prompts.ChooseSaveFile(CsvFileDialog(QStringLiteral("Export"), true));
+    if (!file)
+        return;
+    ExportTo(*file);
+}
+
+void TRoomTablePage::ExportTo(const QString &FileName)
+{
+    FContext.View.CommitRoomTableEdit();
+    Query_RoomTable.CheckBrowseMode();
+    QList<QStringList> lines {CsvHeader};
+    for (const int row : RowsByAddress(Query_RoomTable))
+        lines << QStringList {RowText(Query_RoomTable, row, RoomAddr), RowText(Query_RoomTable, row, RoomNo),
+                              RowText(Query_RoomTable, row, UserCode), RowText(Query_RoomTable, row, UserName)};
+    WriteCsvFile(FileName, lines);
+}
+
+void TRoomTablePage::Btn_ImportClick()
+{
+    const std::optional<QString> file = FContext.Prompts.ChooseOpenFile(CsvFileDialog(QStringLiteral("Import"), false));
+    if (!file)
+        return;
+    ImportFrom(*file);
+}
+
+void TRoomTablePage::ImportFrom(const QString &FileName)
+{
+    FContext.View.CommitRoomTableEdit();
+    Query_RoomTable.CheckBrowseMode();
+    QList<TCsvRow> rows;
+    try {
+        rows = ReadCsvFile(FileName);
+    } catch (const EFileError &e) {
+        FContext.Prompts.ShowErrorAbort(e.Message() + QStringLiteral(" Nothing was imported."));
+    }
+    const auto refuse = [this](int Line, const QString &Why) {
+        FContext.Prompts.ShowErrorAbort(QStringLiteral("Line %1: %2 Nothing was imported.").arg(Line).arg(Why));
+    };
+    if (!rows.isEmpty()) {
+        const QStringList first = rows.first().Fields;
+        bool numeric = false;
+        first.value(0).trimmed().toInt(&numeric);
+        if (!numeric) {
+            for (int i = 0; i < CsvHeader.size(); ++i)
+                if (first.value(i).trimmed().compare(CsvHeader.at(i), Qt::CaseInsensitive) != 0)
+                    refuse(rows.first().Line,
+                           QStringLiteral("the columns must be \"%1\".").arg(CsvHeader.join(QLatin1Char(','))));
+            rows.removeFirst();
+        }
+    }
+
+    TMyStringField &roomNo = static_cast<TMyStringField &>(Query_RoomTable.FieldByName(RoomNo));
+    TMyStringField &userName = static_cast<TMyStringField &>(Query_RoomTable.FieldByName(UserName));
+    TField &userCode = Query_RoomTable.FieldByName(UserCode);
+    struct TEntry {
+        QString RoomNo;
+        QString UserCode;
+        QString UserName;
+    };
+    // The door station holds these texts in its code page: their length
+    // there is what counts.
+    const auto checkLength = [&refuse](int Line, const TField &Field, const QString &Value) {
+        if (TextToAnsi(Value).size() > Field.Size())
+            refuse(Line, QStringLiteral("%1: \"%2\" is longer than %3 bytes.").arg(Field.DisplayLabel(), Value).arg(Field.Size()));
+    };
+    QHash<int, TEntry> entries;
+    for (const TCsvRow &row : rows) {
+        if (row.Fields.size() != CsvHeader.size())
+            refuse(row.Line, QStringLiteral("it holds %1 fields, not %2.").arg(row.Fields.size()).arg(CsvHeader.size()));
+        bool ok = false;
+        const int address = row.Fields.at(0).trimmed().toInt(&ok);
+        if (!ok || address < 1 || address > RoomTableRows)
+            refuse(row.Line, QStringLiteral("Address: \"%1\" is not an address from 1 to %2.")
+                                 .arg(row.Fields.at(0)).arg(RoomTableRows));
+        if (entries.contains(address))
+            refuse(row.Line, QStringLiteral("Address: %1 is listed twice.").arg(address));
+        TEntry entry {row.Fields.at(1), row.Fields.at(2), row.Fields.at(3)};
+        checkLength(row.Line, roomNo, entry.RoomNo);
+        checkLength(row.Line, userCode, entry.UserCode);
+        checkLength(row.Line, userName, entry.UserName);
+        try {
+            roomNo.CheckField(entry.RoomNo);
+            userName.CheckField(entry.UserName);
+        } catch (const EDatasetError &e) {
+            refuse(row.Line, e.Message());
+        }
+        entries.insert(address, entry);
+    }
+
+    // Everything passed: now the table changes.
+    const TControlsDisabled frozen(Query_RoomTable);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!Query_RoomTable.Locate(RoomAddr, RoomAddrText(it.key())))
+            continue;
+        Query_RoomTable.Edit();
+        roomNo.SetAsString(it->RoomNo);
+        userCode.SetAsString(it->UserCode);
+        userName.SetAsString(it->UserName);
+        Query_RoomTable.Post();
+    }
+    Query_RoomTable.First();
+    FContext.MarkChanged();
 }

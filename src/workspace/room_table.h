@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/my_simple_dataset.h"
 #include "device/device_data.h"
 
-class TMySimpleADODataset;
+struct TWorkspaceContext;
+class TUnbrokenWrite;
 
 // The 32-row join of the name list and the call table by monitor address.
 void DeclareRoomTable(TMySimpleADODataset &Query_RoomTable);
@@ -27,8 +29,8 @@ void BuildRoomTable(TMySimpleADODataset &Query_RoomTable);
 // entry wins, an entry without a row is skipped.
 void ShowNameList(TMySimpleADODataset &Query_RoomTable, const TNameList &NameList);
 void ShowCallTable(TMySimpleADODataset &Query_RoomTable, const TCallTableList &CallTable);
-// The table into new lists, in address order: rows with a name, and rows
-// with a user code.
+// The table into new lists, in address order whatever order the rows are
+// shown in: rows with a name, and rows with a user code.
 TNameList CollectNameList(TMySimpleADODataset &Query_RoomTable);
 TCallTableList CollectCallTable(TMySimpleADODataset &Query_RoomTable);
 
@@ -41,3 +43,53 @@ QByteArray NameEntryText(const TNameListItem &Item);
 // Why a call table cannot be written (a user code longer than the 8 bytes of
 // an entry); empty when it can.
 QString CallTableLayoutError(const TCallTableList &CallTable);
+
+// The order the room table's rows are shown in. Every row keeps its
+// address, so the order never changes what is sent.
+enum class TRoomTableOrder { Address, RoomNo, Name };
+
+// The Room Table page.
+class TRoomTablePage {
+public:
+    explicit TRoomTablePage(TWorkspaceContext &Context);
+
+    TMySimpleADODataset Query_RoomTable {QStringLiteral("Query_RoomTable")};
+
+    void BuildRoomTable();
+    void ShowNameList();
+    void ShowCallTable();
+    void CollectNameList();
+    void CollectCallTable();
+
+    void Btn_DownloadRoomTableClick();
+    // Unbroken, when given, hears of every entry written.
+    void WriteNameList(TUnbrokenWrite *Unbroken = nullptr);
+    void WriteNameEntry(const TNameListItem &Item);
+    void WriteCallTable(TUnbrokenWrite *Unbroken = nullptr);
+    // Entries Start to Start + 6 that exist, from position Start + 1.
+    void WriteCallTableChunk(int Start);
+    // Entries with a room number and a name; the others are not sent.
+    static bool NameEntryWritten(const TNameListItem &Item);
+
+    // Sort By RoomNo / Sort By Name: room numbers by their numeric value,
+    // names in the user's collation, empty rows last. Asking for the order
+    // already shown goes back to address order.
+    void SortBy(TRoomTableOrder Order);
+    TRoomTableOrder Order() const { return FOrder; }
+
+    // Export: asks for a file. ExportTo writes the 32 rows in address order
+    // as CSV (header "Address,Room No.,User Code,User Name"), atomically.
+    void Btn_ExportClick();
+    void ExportTo(const QString &FileName);
+    // Import: asks for a file. ImportFrom checks every row first and then
+    // applies all of them, marking the document changed, or none, naming
+    // the first bad line and field.
+    void Btn_ImportClick();
+    void ImportFrom(const QString &FileName);
+
+private:
+    void ApplyOrder(TRoomTableOrder Order);
+
+    TWorkspaceContext &FContext;
+    TRoomTableOrder FOrder = TRoomTableOrder::Address;
+};

@@ -1,5 +1,7 @@
 #include "workspace/trace_page.h"
 
+#include <QScopeGuard>
+
 #include "common/my_simple_dataset.h"
 #include "common/prompts.h"
 #include "l10n/language_str.h"
@@ -42,7 +44,7 @@ void TTracePage::Btn_StartTraceClick()
     if (!FContext.DeviceLinked())
         return;
     {
-        const TDeviceOperation operation;
+        const TDeviceOperation operation(FContext);
         TDeviceCmd_90_S cmd;
         // The door station starts tracing whatever the acknowledgement says.
         ExecuteNoReply(FContext.Link, cmd);
@@ -59,13 +61,13 @@ void TTracePage::Btn_StopTraceClick()
     FContext.View.SetTraceTimer(false);
     bool stopped = false;
     {
-        const TDeviceOperation operation;
+        const TDeviceOperation operation(FContext);
         TDeviceCmd_92_S cmd;
         cmd.SetTimeOutLen(StopTimeOut);
         stopped = ExecuteNoReply(FContext.Link, cmd);
     }
     if (!stopped) {
-        ShowInfo(Txt::APP_StopTraceAgain);
+        FContext.Prompts.ShowInfo(Txt::APP_StopTraceAgain);
         return;
     }
     FContext.Link.ClearTraceRecords();
@@ -85,10 +87,7 @@ void TTracePage::TraceTimerTimer()
     if (FInTick)
         return;
     FInTick = true;
-    struct TTickEnd {
-        bool &InTick;
-        ~TTickEnd() { InTick = false; }
-    } tickEnd {FInTick};
+    const auto tickEnd = qScopeGuard([this] { FInTick = false; });
 
     const auto records = FContext.Link.TakeTraceRecords();
     if (records.empty())
@@ -132,7 +131,7 @@ QList<QStringList> TTracePage::TraceExportLines() const
 
 void TTracePage::ExportTrace()
 {
-    const std::optional<QString> fileName = Prompts().ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Trace")));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Trace")));
     if (fileName)
         WriteExportFile(*fileName, TraceExportLines());
 }

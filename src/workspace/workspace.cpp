@@ -31,20 +31,21 @@ const TFileDialogOptions SaveDialog {
 
 } // namespace
 
-TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TWorkspaceView *View)
-    : FOwnView(View ? nullptr : std::make_unique<TWorkspaceView>()),
-      FView(View ? View : FOwnView.get()),
-      FContext {Link, FDevice, *FView},
+TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TWorkspaceView &View, TPrompts &Prompts)
+    : FContext {Link, FDevice, View, Prompts},
       FCards(FContext),
+      FParamPage(FContext),
+      FAdvParamPage(FContext),
+      FRoomTablePage(FContext),
       FCardFilePage(FContext, FCards),
       FDeviceCardPage(FContext, FCards),
       FDebugPage(FContext),
       FTracePage(FContext)
 {
     FDevice.SetModel(QString());
-    BuildRoomTable();
-    Btn_ResetParamsClick();
-    FDataChanged = false;
+    FRoomTablePage.BuildRoomTable();
+    FParamPage.Btn_ResetParamsClick();
+    FContext.DataChanged = false;
     FCusLabelList = LoadCusLabelList(CusLabelFileName());
     FCardFilePage.NewAccessList();
 }
@@ -54,23 +55,23 @@ TDeviceWorkspace::~TDeviceWorkspace() = default;
 void TDeviceWorkspace::SetDocumentTitle(const QString &Name)
 {
     FDocumentTitle = Txt::ApplicationTitle + QStringLiteral(" - ") + Name;
-    View().SetDocumentTitle(FDocumentTitle);
+    FContext.View.SetDocumentTitle(FDocumentTitle);
 }
 
 void TDeviceWorkspace::NewDevice()
 {
     FDevice.Init();
-    View().ShowParams();
-    View().ShowAdvParams();
-    ShowNameList();
-    ShowCallTable();
+    FParamPage.ShowParams();
+    FAdvParamPage.ShowAdvParams();
+    FRoomTablePage.ShowNameList();
+    FRoomTablePage.ShowCallTable();
     SetDocumentTitle(Txt::APP_UnNamed);
-    FDataChanged = false;
+    FContext.DataChanged = false;
 }
 
 void TDeviceWorkspace::LoadFromFile()
 {
-    const std::optional<QString> file = Prompts().ChooseOpenFile(OpenDialog);
+    const std::optional<QString> file = FContext.Prompts.ChooseOpenFile(OpenDialog);
     if (!file)
         return;
     OpenDeviceFile(*file);
@@ -81,7 +82,7 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
     // The record ignores a name that does not exist; a typed name must not
     // then pass for an opened document. A folder or a pipe the record refuses.
     if (UserFile(FileName).Kind == TUserFileKind::Missing)
-        ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
+        FContext.Prompts.ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
     try {
         // A file the record would take only in part changes nothing: it is
         // read once on its own first. Otherwise a half-read file would also
@@ -94,17 +95,17 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
         FDevice.SetCallTableList(TCallTableList());
         FDevice.LoadFromFile(FileName);
     } catch (const EFileError &e) {
-        ShowErrorAbort(e.Message());
+        FContext.Prompts.ShowErrorAbort(e.Message());
     } catch (const EConvertError &e) {
-        ShowErrorAbort(e.Message());
+        FContext.Prompts.ShowErrorAbort(e.Message());
     }
     ShowDeviceInfo();
-    View().ShowParams();
-    View().ShowAdvParams();
-    ShowNameList();
-    ShowCallTable();
+    FParamPage.ShowParams();
+    FAdvParamPage.ShowAdvParams();
+    FRoomTablePage.ShowNameList();
+    FRoomTablePage.ShowCallTable();
     SetDocumentTitle(FileName);
-    FDataChanged = false;
+    FContext.DataChanged = false;
 }
 
 void TDeviceWorkspace::Save()
@@ -117,14 +118,14 @@ void TDeviceWorkspace::Save()
     try {
         FDevice.SaveToFile(FDevice.DeviceFile());
     } catch (const EFileError &e) {
-        ShowErrorAbort(e.Message());
+        FContext.Prompts.ShowErrorAbort(e.Message());
     }
-    FDataChanged = false;
+    FContext.DataChanged = false;
 }
 
 void TDeviceWorkspace::SaveAs()
 {
-    const std::optional<QString> file = Prompts().ChooseSaveFile(SaveDialog);
+    const std::optional<QString> file = FContext.Prompts.ChooseSaveFile(SaveDialog);
     if (!file)
         SilentAbort();
     SaveDeviceFile(*file);
@@ -136,39 +137,39 @@ void TDeviceWorkspace::SaveDeviceFile(const QString &FileName)
     try {
         FDevice.SaveToFile(FileName);
     } catch (const EFileError &e) {
-        ShowErrorAbort(e.Message());
+        FContext.Prompts.ShowErrorAbort(e.Message());
     }
     SetDocumentTitle(FileName);
-    FDataChanged = false;
+    FContext.DataChanged = false;
 }
 
 void TDeviceWorkspace::CollectAll()
 {
-    View().CollectParams();
-    View().CollectAdvParams();
-    CollectNameList();
-    CollectCallTable();
+    FParamPage.CollectParams();
+    FAdvParamPage.CollectAdvParams();
+    FRoomTablePage.CollectNameList();
+    FRoomTablePage.CollectCallTable();
 }
 
 void TDeviceWorkspace::CheckNewDevice()
 {
     const QString oldSerial = FDevice.Serial();
     ReadDeviceIdentity();
-    if (FDevice.Serial() != oldSerial && ConfirmYesNo(Txt::APP_ReadNewDevice)) {
+    if (FDevice.Serial() != oldSerial && FContext.Prompts.ConfirmYesNo(Txt::APP_ReadNewDevice)) {
         Btn_UploadClick();
         return;
     }
-    const TDeviceOperation operation;
+    const TDeviceOperation operation(FContext);
     ReadAccessSummary();
 }
 
 void TDeviceWorkspace::ReadDeviceIdentity()
 {
-    const TDeviceOperation operation;
+    const TDeviceOperation operation(FContext);
     TDeviceCmd_31_S cmd;
     const auto reply = ExecuteForReply<TDeviceCmd_31_R>(FContext.Link, cmd);
     if (!reply)
-        ShowErrorAbort(Txt::APP_UploadFail);
+        FContext.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
     StoreIdentity(*reply);
     ShowDeviceInfo();
 }
@@ -183,7 +184,7 @@ void TDeviceWorkspace::StoreIdentity(const TDeviceCmd_31_R &Reply)
     FDevice.SetModel(Reply.Modal());
 }
 
-QString TDeviceWorkspace::VoltageText(double Voltage)
+QString DeviceVoltageText(double Voltage)
 {
     if (!(Voltage > 0))
         return Txt::APP_Unknown;
@@ -197,8 +198,8 @@ TDeviceInfoTexts TDeviceWorkspace::DeviceInfoTexts() const
     t.HDVersion = CustomLabel(FCusLabelList, FDevice.HDVersion());
     t.SoftVersion = CustomLabel(FCusLabelList, FDevice.SoftVersion());
     t.Serial = FDevice.Serial();
-    t.WorkVoltage = VoltageText(FDevice.WorkVoltage());
-    t.StandbyVoltage = VoltageText(FDevice.StandbyVoltage());
+    t.WorkVoltage = DeviceVoltageText(FDevice.WorkVoltage());
+    t.StandbyVoltage = DeviceVoltageText(FDevice.StandbyVoltage());
     if (FDevice.HaveAccess()) {
         t.AccessControl = Txt::APP_Support;
         t.AccessCardNumber = QString::number(FDevice.CardCount());
@@ -217,12 +218,12 @@ TDeviceInfoTexts TDeviceWorkspace::UnknownDeviceInfoTexts()
 
 void TDeviceWorkspace::ShowDeviceInfo()
 {
-    View().ShowDeviceInfo(DeviceInfoTexts());
+    FContext.View.ShowDeviceInfo(DeviceInfoTexts());
 }
 
 void TDeviceWorkspace::ClearDevInfo()
 {
-    View().ShowDeviceInfo(UnknownDeviceInfoTexts());
+    FContext.View.ShowDeviceInfo(UnknownDeviceInfoTexts());
 }
 
 void TDeviceWorkspace::ApplyLanguage()
@@ -237,7 +238,7 @@ bool TDeviceWorkspace::WorkPageChanging(TWorkPage From)
 {
     if (From != TWorkPage::Trace || !FTracePage.StopTraceEnabled())
         return true;
-    RunWorkspaceAction([this] { FTracePage.Btn_StopTraceClick(); });
+    RunAction([this] { FTracePage.Btn_StopTraceClick(); });
     return !FTracePage.StopTraceEnabled();
 }
 
@@ -246,20 +247,25 @@ bool TDeviceWorkspace::UploadVisibleOn(TWorkPage Page)
     return Page != TWorkPage::Debug && Page != TWorkPage::Trace && Page != TWorkPage::Access;
 }
 
-bool RunWorkspaceAction(const std::function<void()> &Action)
+bool TDeviceWorkspace::RunAction(const std::function<void()> &Action)
+{
+    return RunWorkspaceAction(FContext.Prompts, Action);
+}
+
+bool RunWorkspaceAction(TPrompts &Prompts, const std::function<void()> &Action)
 {
     try {
         Action();
         return true;
     } catch (const ESilentAbort &) {
     } catch (const EDatasetError &e) {
-        ShowError(e.Message());
+        Prompts.ShowError(e.Message());
     } catch (const EConvertError &e) {
-        ShowError(e.Message());
+        Prompts.ShowError(e.Message());
     } catch (const EFileError &e) {
-        ShowError(e.Message());
+        Prompts.ShowError(e.Message());
     } catch (const std::exception &e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
+        Prompts.ShowError(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

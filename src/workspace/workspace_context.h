@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/prompts.h"
 #include "protocol/comm_thread.h"
 #include "protocol/device_cmd.h"
 #include "workspace/device_link.h"
@@ -9,15 +10,56 @@
 class TDevice_VZR40;
 class TWorkspaceView;
 
-// What every page of the workspace shares: the link to the door station,
-// the device record and the windows that show it (none for the command-line
-// tool).
+// What every page of one workspace shares: the link to the door station,
+// the device record, the windows that show it, the port through which it
+// talks to the user, and the state of the document and of its operations.
+// Two workspaces in one process share nothing.
 struct TWorkspaceContext {
     TDeviceLink &Link;
     TDevice_VZR40 &Device;
     TWorkspaceView &View;
+    TPrompts &Prompts;
+
+    // Device operations under way (TDeviceOperation). Timers that send
+    // commands leave the bus alone while it is not 0.
+    int OperationDepth = 0;
+    // The document has changes that are not saved.
+    bool DataChanged = false;
 
     bool DeviceLinked() const { return Link.DeviceLinked(); }
+    bool OperationRunning() const { return OperationDepth > 0; }
+    void MarkChanged() { DataChanged = true; }
+};
+
+// Marks a device operation for its whole length: the busy cursor is shown,
+// and the card scan ticks leave the bus alone until it ends (the progress
+// display lets timers through while a sequence waits between commands).
+class TDeviceOperation {
+public:
+    explicit TDeviceOperation(TWorkspaceContext &Context)
+        : FContext(Context), FBusy(Context.Prompts)
+    {
+        ++FContext.OperationDepth;
+    }
+    ~TDeviceOperation() { --FContext.OperationDepth; }
+    TDeviceOperation(const TDeviceOperation &) = delete;
+    TDeviceOperation &operator=(const TDeviceOperation &) = delete;
+
+private:
+    TWorkspaceContext &FContext;
+    TBusyCursor FBusy;
+};
+
+// Hides the progress bar when the scope ends, errors included.
+class TProgressScope {
+public:
+    explicit TProgressScope(TPrompts &Prompts) : FPrompts(Prompts) {}
+    ~TProgressScope() { FPrompts.HideProgress(); }
+    TProgressScope(const TProgressScope &) = delete;
+    TProgressScope &operator=(const TProgressScope &) = delete;
+
+private:
+    TPrompts &FPrompts;
 };
 
 // Tells the view, for a scope, that the door station holds part of a list
@@ -60,3 +102,7 @@ inline bool ExecuteNoReply(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
     Link.Execute(Cmd, result);
     return result.ExecuteSucc;
 }
+
+// A write of a download: "Download failed,Please try again!" and abort when
+// it is not acknowledged. TimeOut 0 keeps the command's own.
+void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut = 0);

@@ -13,6 +13,8 @@
 #include "device/device_data.h"
 #include "sim/door_station_sim.h"
 #include "support/ctl_process.h"
+#include "common/scripted_prompts.h"
+#include "support/fake_view.h"
 #include "support/test_util.h"
 #include "workspace/workspace.h"
 
@@ -382,8 +384,10 @@ private slots:
         QCOMPARE(run.Out, QByteArray());
 
         TCommThreadLink noLink;
-        TDeviceWorkspace workspace(noLink);
-        QVERIFY(RunWorkspaceAction([&] { workspace.OpenDeviceFile(file); }));
+        TFakeView view;
+        TScriptedPrompts prompts;
+        TDeviceWorkspace workspace(noLink, view, prompts);
+        QVERIFY(workspace.RunAction([&] { workspace.OpenDeviceFile(file); }));
         // What the device file carries of the Information, Parameter and
         // Advance pages, then the tags and the room table.
         const TDevice_VZR40 &d = workspace.Device();
@@ -402,7 +406,7 @@ private slots:
         QCOMPARE(d.ProjectName(), QString::fromLatin1(state.ProjectName));
         QCOMPARE(d.DeviceName(), QString::fromLatin1(state.DeviceName));
 
-        TMySimpleADODataset &table = workspace.Query_RoomTable;
+        TMySimpleADODataset &table = workspace.RoomTablePage().Query_RoomTable;
         QCOMPARE(table.RecordCount(), 32);
         auto cell = [&table](int Row, const char *Field) {
             return table.ViewValue(Row, table.FieldByName(QLatin1String(Field)).Index()).toString();

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "common/my_simple_dataset.h"
-#include "common/prompts.h"
+#include "common/scripted_prompts.h"
 #include "workspace/card_file_page.h"
 
 // The card list of the File Operation sub-page with the table rules its
 // owner installs: at most MaxRows rows, new rows with user code "00", card
 // numbers cut to their last eight characters, no two rows with one number.
 struct TCardTableFixture {
+    TScriptedPrompts OwnPrompts;
+    // Where the hooks' messages go: the fixture's own, or a test's.
+    TScriptedPrompts &Prompts;
     TMySimpleADODataset Query_Access;
     QString FSaveCardNo;
     bool FLoadingAccess = false;
@@ -15,12 +18,13 @@ struct TCardTableFixture {
     int AfterPostCount = 0;
     int AfterDeleteCount = 0;
 
-    TCardTableFixture()
+    TCardTableFixture() : TCardTableFixture(OwnPrompts) {}
+    explicit TCardTableFixture(TScriptedPrompts &Messages) : Prompts(Messages)
     {
         DeclareAccessTable(Query_Access);
         Query_Access.BeforeInsert = [this](TMySimpleADODataset &ds) {
             if (ds.RecordCount() >= MaxRows)
-                ShowErrorAbort(QStringLiteral("The card count must be less than 1000!"));
+                Prompts.ShowErrorAbort(QStringLiteral("The card count must be less than 1000!"));
         };
         Query_Access.OnNewRecord = [](TMySimpleADODataset &ds) {
             ds.FieldByName(QStringLiteral("UserCode")).SetAsString(QStringLiteral("00"));
@@ -39,7 +43,7 @@ struct TCardTableFixture {
             const QString cardNo = ds.FieldByName(QStringLiteral("CardNo")).AsString();
             if (ds.State() == dsInsert || cardNo != FSaveCardNo) {
                 if (ds.UnderFindRecord(QStringLiteral("CardNo"), cardNo, QString(), QString())) {
-                    ShowError(QStringLiteral("This card No. already exist!"));
+                    Prompts.ShowError(QStringLiteral("This card No. already exist!"));
                     SilentAbort();
                 }
             }

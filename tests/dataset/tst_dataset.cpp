@@ -241,9 +241,8 @@ private slots:
 
     void newRecordGetsDefaultsAndAnUntouchedOneIsDroppedOnMove()
     {
-        TScriptedPrompts prompts;
-        TPromptsScope scope(prompts);
         TCardTableFixture f;
+        TScriptedPrompts &prompts = f.Prompts;
         auto &t = f.Query_Access;
         f.AddCard(QStringLiteral("12345678"), QStringLiteral("05"));
         t.Insert();
@@ -274,9 +273,8 @@ private slots:
 
     void refusedStoreStopsTheMove()
     {
-        TScriptedPrompts prompts;
-        TPromptsScope scope(prompts);
         TCardTableFixture f;
+        TScriptedPrompts &prompts = f.Prompts;
         auto &t = f.Query_Access;
         f.AddCard(QStringLiteral("1"));
         f.AddCard(QStringLiteral("2"));
@@ -292,9 +290,8 @@ private slots:
 
     void insertRefusedAtTheLimit()
     {
-        TScriptedPrompts prompts;
-        TPromptsScope scope(prompts);
         TCardTableFixture f;
+        TScriptedPrompts &prompts = f.Prompts;
         auto &t = f.Query_Access;
         for (int i = 0; i < 1000; ++i)
             f.AddCard(QString::number(10000000 + i));
@@ -327,9 +324,8 @@ private slots:
 
     void duplicateRefusedWhileInsertingThenCorrected()
     {
-        TScriptedPrompts prompts;
-        TPromptsScope scope(prompts);
         TCardTableFixture f;
+        TScriptedPrompts &prompts = f.Prompts;
         auto &t = f.Query_Access;
         f.AddCard(QStringLiteral("11111111"));
         const int posted = f.AfterPostCount;
@@ -349,9 +345,8 @@ private slots:
 
     void editingKeepsOrChangesTheNumber()
     {
-        TScriptedPrompts prompts;
-        TPromptsScope scope(prompts);
         TCardTableFixture f;
+        TScriptedPrompts &prompts = f.Prompts;
         auto &t = f.Query_Access;
         f.AddCard(QStringLiteral("11111111"));
         f.AddCard(QStringLiteral("22222222"));

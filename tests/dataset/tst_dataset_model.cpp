@@ -15,20 +15,18 @@ private slots:
     void init()
     {
         FPrompts.Clear();
-        FScope = std::make_unique<TPromptsScope>(FPrompts);
     }
     void cleanup()
     {
-        FScope.reset();
         QVERIFY2(FPrompts.Unexpected().isEmpty(), qPrintable(FPrompts.Unexpected().join('\n')));
     }
 
     // Every change a table goes through keeps the model consistent.
     void staysAValidModelThroughTableChanges()
     {
-        TCardTableFixture f;
+        TCardTableFixture f(FPrompts);
         auto &t = f.Query_Access;
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         f.AddCard(QStringLiteral("11111111"));
@@ -63,9 +61,9 @@ private slots:
 
     void showsPostedRowsThenTheNewOne()
     {
-        TCardTableFixture f;
+        TCardTableFixture f(FPrompts);
         auto &t = f.Query_Access;
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         model.SetColumnFields({QStringLiteral("CardNo"), QStringLiteral("UserCode")});
         f.AddCard(QStringLiteral("11111111"), QStringLiteral("03"));
         t.Insert();
@@ -86,9 +84,9 @@ private slots:
 
     void editsThroughPost()
     {
-        TCardTableFixture f;
+        TCardTableFixture f(FPrompts);
         auto &t = f.Query_Access;
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         f.AddCard(QStringLiteral("11111111"));
         f.AddCard(QStringLiteral("22222222"));
         const int posted = f.AfterPostCount;
@@ -116,9 +114,9 @@ private slots:
     // user corrects it or drops it.
     void hookRefusalKeepsTheEditOpen()
     {
-        TCardTableFixture f;
+        TCardTableFixture f(FPrompts);
         auto &t = f.Query_Access;
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         f.AddCard(QStringLiteral("11111111"));
         f.AddCard(QStringLiteral("22222222"));
         const int cardNo = model.ColumnOfField(QStringLiteral("CardNo"));
@@ -147,9 +145,9 @@ private slots:
     // Editing another row first stores the open one, whose hook may refuse.
     void refusedOpenRowBlocksEditingAnother()
     {
-        TCardTableFixture f;
+        TCardTableFixture f(FPrompts);
         auto &t = f.Query_Access;
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         f.AddCard(QStringLiteral("11111111"));
         f.AddCard(QStringLiteral("22222222"));
         const int cardNo = model.ColumnOfField(QStringLiteral("CardNo"));
@@ -185,7 +183,7 @@ private slots:
         digits.SetAsString(QStringLiteral("1"));
         t.FieldByName(QStringLiteral("Number")).SetAsInteger(5);
         t.Post();
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         const QModelIndex cell = model.index(0, model.ColumnOfField(field));
         const QString before = cell.data().toString();
         QVERIFY(!model.setData(cell, value));
@@ -206,7 +204,7 @@ private slots:
         room.Insert();
         room.FieldByName(QStringLiteral("RoomAddr")).SetAsString(QStringLiteral("01"));
         room.Post();
-        TDatasetTableModel roomModel(room);
+        TDatasetTableModel roomModel(room, FPrompts);
         QVERIFY(!(roomModel.flags(roomModel.index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(roomModel.flags(roomModel.index(0, 1)) & Qt::ItemIsEditable);
         QVERIFY(!roomModel.setData(roomModel.index(0, 0), QStringLiteral("02")));
@@ -222,7 +220,7 @@ private slots:
         t.Fields(0).SetAsString(QStringLiteral("a"));
         t.Post();
         t.Insert();
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(model.flags(model.index(1, 0)) & Qt::ItemIsEditable);
         QVERIFY(model.setData(model.index(1, 0), QStringLiteral("b")));
@@ -241,7 +239,7 @@ private slots:
             t.FieldByName(QStringLiteral("Selected")).SetAsBoolean(false);
             t.Post();
         }
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         model.SetColumnFields({QStringLiteral("Selected"), QStringLiteral("CardNo"), QStringLiteral("UserCode")});
         const QModelIndex tick = model.index(1, 0);
         QVERIFY(model.flags(tick) & Qt::ItemIsUserCheckable);
@@ -269,7 +267,7 @@ private slots:
             t.FieldByName(QStringLiteral("Address")).SetAsString(QString::number(a));
             t.Post();
         }
-        TDatasetTableModel model(t);
+        TDatasetTableModel model(t, FPrompts);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -301,7 +299,7 @@ private slots:
         t->CreateDataSet();
         t->Insert();
         t->Post();
-        TDatasetTableModel model(*t);
+        TDatasetTableModel model(*t, FPrompts);
         QCOMPARE(model.rowCount(), 1);
         t.reset();
         QCOMPARE(model.rowCount(), 0);
@@ -311,7 +309,6 @@ private slots:
 
 private:
     TScriptedPrompts FPrompts;
-    std::unique_ptr<TPromptsScope> FScope;
 };
 
 QTEST_GUILESS_MAIN(TestDatasetModel)

@@ -3,7 +3,6 @@
 #include <QtTest>
 
 #include "common/errors.h"
-#include "common/scripted_prompts.h"
 #include "device/device_data.h"
 #include "file_helpers.h"
 
@@ -48,7 +47,6 @@ class TestCardFile : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-    TScriptedPrompts FPrompts;
 
     QString Path(const QString &Name) const { return FDir.filePath(Name); }
 
@@ -69,11 +67,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
-        SetPrompts(&FPrompts);
         QVERIFY(!ReadBytes(Fixture).isEmpty());
     }
-    void cleanupTestCase() { SetPrompts(nullptr); }
-    void init() { FPrompts.Clear(); }
 
     void windowsFixture()
     {
@@ -193,8 +188,12 @@ private slots:
         const QString path = WriteVariant(pattern, replacement);
         QVERIFY(!path.isEmpty());
         QString add = QStringLiteral("keep"), del = QStringLiteral("keep");
-        QVERIFY_THROWS_EXCEPTION(ESilentAbort, TDevice_VZR40::LoadCardList(path, add, del));
-        QCOMPARE(FPrompts.Errors(), QStringList{QStringLiteral("Invalid file")});
+        try {
+            TDevice_VZR40::LoadCardList(path, add, del);
+            QFAIL("the file was taken");
+        } catch (const EFileError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Invalid file"));
+        }
         QCOMPARE(add, QStringLiteral("keep"));
         QCOMPARE(del, QStringLiteral("keep"));
     }
@@ -228,7 +227,6 @@ private slots:
             QVERIFY2(e.Message().contains(where), qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(QStringLiteral("variant.acd")), qPrintable(e.Message()));
         }
-        QVERIFY(FPrompts.Events().empty());
         QCOMPARE(add, QStringLiteral("keep"));
         QCOMPARE(del, QStringLiteral("keep"));
     }
@@ -240,7 +238,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EFileError, TDevice_VZR40::LoadCardList(FDir.path(), add, del));
         QCOMPARE(add, QStringLiteral("keep"));
         QCOMPARE(del, QStringLiteral("keep"));
-        QVERIFY(FPrompts.Events().empty());
     }
 
     void brokenFile_data()

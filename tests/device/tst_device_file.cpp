@@ -6,7 +6,6 @@
 
 #include "common/ansi_text.h"
 #include "common/errors.h"
-#include "common/scripted_prompts.h"
 #include "common/utility.h"
 #include "device/device_data.h"
 #include "file_helpers.h"
@@ -28,7 +27,7 @@ QStringList Snapshot(const TDevice_VZR40 &D)
 {
     QStringList s;
 #define VZR40_FIELD(Prop) s << QStringLiteral(#Prop "=") + Text(D.Prop());
-    VZR40_FIELD(DataChanged) VZR40_FIELD(MonTime) VZR40_FIELD(CamSwitchTime) VZR40_FIELD(ProjectName)
+    VZR40_FIELD(MonTime) VZR40_FIELD(CamSwitchTime) VZR40_FIELD(ProjectName)
     VZR40_FIELD(DeviceName) VZR40_FIELD(UnLockTime) VZR40_FIELD(WaitTime) VZR40_FIELD(TalkTime)
     VZR40_FIELD(MonSpeak) VZR40_FIELD(MonUnLock) VZR40_FIELD(SoftVersion) VZR40_FIELD(Model)
     VZR40_FIELD(Serial) VZR40_FIELD(HDVersion) VZR40_FIELD(DeviceFile) VZR40_FIELD(UnLockRelay)
@@ -134,7 +133,6 @@ class TestDeviceFile : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-    TScriptedPrompts FPrompts;
 
     QString Path(const QString &Name) const { return FDir.filePath(Name); }
 
@@ -142,23 +140,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
-        SetPrompts(&FPrompts);
         SetAnsiCodePage("WINDOWS-1252");
         TDevice_VZR40::SetExportTimeForTesting(QDateTime(QDate(2026, 12, 12), QTime(21, 55, 21)));
         QVERIFY(!ReadBytes(Fixture).isEmpty());
     }
-    void init() { FPrompts.Clear(); }
     void cleanupTestCase()
     {
         TDevice_VZR40::SetExportTimeForTesting(QDateTime());
-        SetPrompts(nullptr);
     }
 
     void initKeepsModelAndCardSummary()
     {
         TDevice_VZR40 d;
         Fill(d);
-        d.SetDataChanged(true);
         d.Init();
 
         TDevice_VZR40 expected;
@@ -167,7 +161,6 @@ private slots:
         expected.SetHaveAccess(true);
         expected.SetMCard_Add(QStringLiteral("00000001"));
         expected.SetMCard_Del(QStringLiteral("00000002"));
-        expected.SetDataChanged(true);
         QCOMPARE(Snapshot(d), Snapshot(expected));
         QVERIFY(d.NameList().empty());
         QVERIFY(d.CallTableList().empty());
@@ -342,7 +335,6 @@ private slots:
         // A folder is refused, and changes nothing either.
         QVERIFY_THROWS_EXCEPTION(EFileError, d.LoadFromFile(FDir.path()));
         QCOMPARE(Snapshot(d), before);
-        QVERIFY(FPrompts.Events().empty());
     }
 
     // Other encodings and layouts that readers of these files meet.
@@ -419,8 +411,12 @@ private slots:
         TDevice_VZR40 d;
         Prepare(d);
         const QStringList before = Snapshot(d);
-        QVERIFY_THROWS_EXCEPTION(ESilentAbort, d.LoadFromFile(path));
-        QCOMPARE(FPrompts.Errors(), QStringList{QStringLiteral("Invalid file")});
+        try {
+            d.LoadFromFile(path);
+            QFAIL("the file was taken");
+        } catch (const EFileError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Invalid file"));
+        }
         QCOMPARE(Snapshot(d), before);
     }
 
@@ -480,7 +476,6 @@ private slots:
             QVERIFY2(e.Message().contains(QLatin1Char('"') + attribute + QLatin1Char('"')), qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(QStringLiteral("convert.ddx")), qPrintable(e.Message()));
         }
-        QVERIFY(FPrompts.Events().empty());
         QCOMPARE(d.DeviceFile(), path);
         QCOMPARE(d.Model(), model);
         QCOMPARE(d.WaitTime(), waitTime);

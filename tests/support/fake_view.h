@@ -4,37 +4,44 @@
 
 #include <QStringList>
 
-#include "common/ansi_text.h"
+#include "workspace/device_card_page.h"
 #include "workspace/workspace_view.h"
 
-// Windows without windows: the controls of the Information, Parameter and
-// Advance pages as plain values, shown from and collected into the record
-// the way the real pages do it. A control whose value changes calls
-// OnMarkChanged, like the marked controls of the workspace.
+// Windows without windows: the controls of the pages as plain values, and a
+// record of what the core told the windows. A control whose value changes
+// calls OnMarkChanged, like the marked controls of the workspace. The
+// dialogs answer through the functions a test sets; without one, a card
+// view confirms a download and otherwise closes, and the card input dialog
+// is left at once.
 class TFakeView : public TWorkspaceView {
 public:
-    const TDevice_VZR40 *Device = nullptr;
-    TDevice_VZR40 *EditDevice = nullptr;
     std::function<void()> OnMarkChanged;
 
     TParamValues Params;
-    QString ProjectName;
-    QString DeviceName;
-    TAdvParamDefaults Adv;
-    QString UnlockCode1;
-    QString UnlockCode2;
-    QString InputMode;
-    int RoomTableMode = 0;
+    TTagValues Tags;
+    TAdvParamValues Adv;
     TDeviceInfoTexts Info;
     int InfoShown = 0;
     QString Title;
     QStringList Calls;
 
-    void Bind(TDevice_VZR40 &Record)
-    {
-        Device = &Record;
-        EditDevice = &Record;
-    }
+    int CardCount = -1;
+    QString AccessFileLabel;
+    QString QuickCardNo;
+    int FocusCardNoCellCount = 0;
+    int FocusQuickCardNoCount = 0;
+    bool ScanFromDevice = false;
+    bool ScanTimer = false;
+    bool VoltageColumnsShown = false;
+    int DebugGridRefreshes = 0;
+    bool TraceTimer = false;
+    bool TraceRunning = false;
+    // UnbrokenWriteBegun and the counts after it, "-" when it ended.
+    QStringList Unbroken;
+
+    std::function<bool(TCardViewLogic &)> OnShowCardView;
+    std::function<bool(TCardInputLogic &)> OnCardInputDialog;
+    std::function<void(TMasterCardLogic &)> OnMasterCardDialog;
 
     void ShowDeviceInfo(const TDeviceInfoTexts &Texts) override
     {
@@ -43,93 +50,80 @@ public:
     }
     void SetDocumentTitle(const QString &Text) override { Title = Text; }
 
-    void ShowParams() override
+    void ShowParams(const TParamValues &Values) override
     {
         Calls << QStringLiteral("ShowParams");
-        TParamValues p;
-        p.MonTime = Device->MonTime();
-        p.CamSwitchTime = Device->CamSwitchTime();
-        p.WaitTime = Device->WaitTime();
-        p.TalkTime = Device->TalkTime();
-        p.UnLockTime = Device->UnLockTime();
-        p.MonSpeak = Device->MonSpeak();
-        p.MonUnLock = Device->MonUnLock();
-        p.UnLockRelay = Device->UnLockRelay();
-        p.RingNum = Device->RingNum();
-        SetParams(p);
-        ShowTags();
+        SetParams(Values);
     }
-    void CollectParams() override
+    TParamValues CollectParams() override
     {
         Calls << QStringLiteral("CollectParams");
-        EditDevice->SetMonTime(Params.MonTime);
-        EditDevice->SetCamSwitchTime(Params.CamSwitchTime);
-        EditDevice->SetWaitTime(Params.WaitTime);
-        EditDevice->SetTalkTime(Params.TalkTime);
-        EditDevice->SetUnLockTime(Params.UnLockTime);
-        EditDevice->SetMonSpeak(Params.MonSpeak);
-        EditDevice->SetMonUnLock(Params.MonUnLock);
-        EditDevice->SetUnLockRelay(Params.UnLockRelay);
-        EditDevice->SetRingNum(Params.RingNum);
-        CollectTags();
+        return Params;
     }
-    void ShowAdvParams() override
+    void ShowTags(const TTagValues &Values) override
     {
-        Calls << QStringLiteral("ShowAdvParams");
-        TAdvParamDefaults a;
-        a.CardMemory = Device->CardMemory();
-        a.DoorplateMode = Device->DoorplateMode();
-        a.DSIMTalking = Device->DSIMTalking();
-        a.DSNTTalking = Device->DSNTTalking();
-        a.DateMode = Device->DateMode();
-        a.TimeMode = Device->TimeMode();
-        a.NameListDisplayMode = Device->NameListDisplayMode();
-        a.WorkingMode = Device->WorkingMode();
-        a.DisplayMode = Device->DisplayMode();
-        a.ToneSelect = Device->ToneSelect();
-        a.ToneVoluem = Device->ToneVoluem();
-        SetAdv(a);
-        Set(UnlockCode1, AnsiToText(Device->Unlockcode1()));
-        Set(UnlockCode2, AnsiToText(Device->Unlockcode2()));
-        Set(InputMode, AnsiToText(Device->InputMode()));
-        Set(RoomTableMode, Device->RoomTableMode());
+        Calls << QStringLiteral("ShowTags");
+        SetTags(Values);
     }
-    void CollectAdvParams() override
-    {
-        Calls << QStringLiteral("CollectAdvParams");
-        EditDevice->SetCardMemory(Adv.CardMemory);
-        EditDevice->SetDoorplateMode(Adv.DoorplateMode);
-        EditDevice->SetDSIMTalking(Adv.DSIMTalking);
-        EditDevice->SetDSNTTalking(Adv.DSNTTalking);
-        EditDevice->SetDateMode(Adv.DateMode);
-        EditDevice->SetTimeMode(Adv.TimeMode);
-        EditDevice->SetNameListDisplayMode(Adv.NameListDisplayMode);
-        EditDevice->SetWorkingMode(Adv.WorkingMode);
-        EditDevice->SetDisplayMode(Adv.DisplayMode);
-        EditDevice->SetToneSelect(Adv.ToneSelect);
-        EditDevice->SetToneVoluem(Adv.ToneVoluem);
-        EditDevice->SetUnlockcode1(TextToAnsi(UnlockCode1));
-        EditDevice->SetUnlockcode2(TextToAnsi(UnlockCode2));
-        EditDevice->SetInputMode(TextToAnsi(InputMode));
-        EditDevice->SetRoomTableMode(RoomTableMode);
-    }
-    void ShowTags() override
-    {
-        Set(ProjectName, Device->ProjectName());
-        Set(DeviceName, Device->DeviceName());
-    }
-    void CollectTags() override
+    TTagValues CollectTags() override
     {
         Calls << QStringLiteral("CollectTags");
-        EditDevice->SetProjectName(ProjectName);
-        EditDevice->SetDeviceName(DeviceName);
+        return Tags;
     }
-    void ShowParamDefaults(const TParamValues &Defaults) override { SetParams(Defaults); }
-    void ShowAdvParamDefaults(const TAdvParamDefaults &Defaults) override { SetAdv(Defaults); }
+    void ShowAdvParams(const TAdvParamValues &Values) override
+    {
+        Calls << QStringLiteral("ShowAdvParams");
+        SetAdv(Values);
+    }
+    TAdvParamValues CollectAdvParams() override
+    {
+        Calls << QStringLiteral("CollectAdvParams");
+        return Adv;
+    }
+    void CommitRoomTableEdit() override {}
+
+    void SetVoltageColumnsShown(bool Shown) override { VoltageColumnsShown = Shown; }
+    void RefreshDebugGrid() override { ++DebugGridRefreshes; }
+    void SetTraceRunning(bool Running) override
+    {
+        TraceRunning = Running;
+        TraceTimer = Running;
+    }
+    void SetTraceTimer(bool On) override { TraceTimer = On; }
+
+    void SetCardCount(int Count) override { CardCount = Count; }
+    void SetCurrentAccessFileLabel(const QString &Text) override { AccessFileLabel = Text; }
+    void FocusCardNoCell() override { ++FocusCardNoCellCount; }
+    void SetQuickCardNo(const QString &Text) override { QuickCardNo = Text; }
+    void FocusQuickCardNo() override { ++FocusQuickCardNoCount; }
+    void SetScanFromDevice(bool Ticked) override { ScanFromDevice = Ticked; }
+    void SetScanTimer(bool On) override { ScanTimer = On; }
+
+    void UnbrokenWriteBegun(const QString &What, int Total) override
+    {
+        Unbroken << QStringLiteral("%1 %2").arg(What).arg(Total);
+    }
+    void UnbrokenWriteProgress(int Written) override { Unbroken << QString::number(Written); }
+    void UnbrokenWriteEnded() override { Unbroken << QStringLiteral("-"); }
+
+    bool ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic) override
+    {
+        return OnShowCardView ? OnShowCardView(Logic) : Mode == TCardViewMode::Download;
+    }
+    bool RunCardInputDialog(TCardInputLogic &Logic) override
+    {
+        return OnCardInputDialog && OnCardInputDialog(Logic);
+    }
+    void RunMasterCardDialog(TMasterCardLogic &Logic) override
+    {
+        if (OnMasterCardDialog)
+            OnMasterCardDialog(Logic);
+    }
 
     // What the user does: change a control.
     void SetParams(const TParamValues &Value) { Set(Params, Value); }
-    void SetAdv(const TAdvParamDefaults &Value) { Set(Adv, Value); }
+    void SetTags(const TTagValues &Value) { Set(Tags, Value); }
+    void SetAdv(const TAdvParamValues &Value) { Set(Adv, Value); }
 
 private:
     template <class T>
@@ -141,4 +135,17 @@ private:
         if (OnMarkChanged)
             OnMarkChanged();
     }
+};
+
+// A card dialog's window: records what its logic tells it.
+class TFakeCardDialog : public TCardDialogView {
+public:
+    QList<bool> Timer;
+    // Cards presented at the reader, with the field each went into.
+    QList<QPair<TMCardField, QString>> Scanned;
+    QList<TMCardField> Focused;
+
+    void SetScanTimer(bool On) override { Timer << On; }
+    void ShowScannedCard(TMCardField Field, const QString &CardNo) override { Scanned << qMakePair(Field, CardNo); }
+    void FocusField(TMCardField Field) override { Focused << Field; }
 };

@@ -20,7 +20,7 @@
 //     door station linked with its model, then forgets the frames of the
 //     link-up, so ReceivedCodes() holds only what the test caused;
 //   - Link() is a TCommThreadLink over the thread;
-//   - Prompts() is a TScriptedPrompts installed for the fixture's lifetime.
+//   - Prompts() is a TScriptedPrompts that the workspaces built on the fixture talk through.
 // Typical use:
 //   TSimFixture f;
 //   QVERIFY2(f.Start(), qPrintable(f.Error()));
@@ -71,6 +71,5 @@ private:
     std::unique_ptr<TRS485CommThread> FThread;
     TCommThreadLink FLink;
     TScriptedPrompts FPrompts;
-    TPromptsScope FPromptsScope {FPrompts};
     QString FError;
 };

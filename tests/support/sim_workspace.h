@@ -14,6 +14,7 @@
 #include "common/my_simple_dataset.h"
 #include "common/scripted_prompts.h"
 #include "device/device_data.h"
+#include "support/fake_view.h"
 #include "support/sim_fixture.h"
 #include "workspace/device_link.h"
 #include "workspace/workspace_context.h"
@@ -74,56 +75,7 @@ private:
     TDeviceLink &FInner;
 };
 
-// Records what the pages ask of the windows; the dialogs answer through the
-// functions a test sets.
-class TRecordingView : public TWorkspaceView {
-public:
-    int CardCount = -1;
-    QString AccessFileLabel;
-    QString QuickCardNo;
-    int FocusCardNoCellCount = 0;
-    int FocusQuickCardNoCount = 0;
-    bool ScanFromDevice = false;
-    bool ScanTimer = false;
-    bool VoltageColumnsShown = false;
-    int DebugGridRefreshes = 0;
-    bool TraceTimer = false;
-    bool TraceRunning = false;
-
-    void SetCardCount(int Count) override { CardCount = Count; }
-    void SetCurrentAccessFileLabel(const QString &Text) override { AccessFileLabel = Text; }
-    void FocusCardNoCell() override { ++FocusCardNoCellCount; }
-    void SetQuickCardNo(const QString &Text) override { QuickCardNo = Text; }
-    void FocusQuickCardNo() override { ++FocusQuickCardNoCount; }
-    void SetScanFromDevice(bool Ticked) override { ScanFromDevice = Ticked; }
-    void SetScanTimer(bool On) override { ScanTimer = On; }
-    void SetVoltageColumnsShown(bool Shown) override { VoltageColumnsShown = Shown; }
-    void RefreshDebugGrid() override { ++DebugGridRefreshes; }
-    void SetTraceRunning(bool Running) override
-    {
-        TraceRunning = Running;
-        TraceTimer = Running;
-    }
-    void SetTraceTimer(bool On) override { TraceTimer = On; }
-
-    std::function<bool(TCardViewLogic &)> OnShowCardView;
-    std::function<bool(TCardInputLogic &)> OnCardInputDialog;
-    std::function<void(TMasterCardLogic &)> OnMasterCardDialog;
-
-    bool ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic) override
-    {
-        return OnShowCardView ? OnShowCardView(Logic) : TWorkspaceView::ShowCardView(Mode, Logic);
-    }
-    bool RunCardInputDialog(TCardInputLogic &Logic) override
-    {
-        return OnCardInputDialog ? OnCardInputDialog(Logic) : false;
-    }
-    void RunMasterCardDialog(TMasterCardLogic &Logic) override
-    {
-        if (OnMasterCardDialog)
-            OnMasterCardDialog(Logic);
-    }
-};
+using TRecordingView = TFakeView;
 
 class TSimWorkspace {
 public:
@@ -132,7 +84,7 @@ public:
     TDevice_VZR40 Device;
     TRecordingView View;
     TScriptedPrompts &Prompts = Fixture.Prompts();
-    TWorkspaceContext Context {Link, Device, View};
+    TWorkspaceContext Context {Link, Device, View, Prompts};
     TDoorStationSim *Sim = nullptr;
 
     bool Start()
@@ -160,6 +112,7 @@ public:
         FMark = Fixture.Mark();
         Prompts.Clear();
         View = TRecordingView();
+        Context.OperationDepth = 0;
         return true;
     }
 

@@ -10,13 +10,14 @@
 #include "support/fake_view.h"
 #include "workspace/workspace.h"
 
-// A new workspace over Link shown in View, reset first; a changed control
-// marks the workspace changed, as in the window.
-inline void CreateWorkspace(std::unique_ptr<TDeviceWorkspace> &Ws, TDeviceLink &Link, TFakeView &View)
+// A new workspace over Link shown in View, reset first, talking through
+// Prompts; a changed control marks the workspace changed, as in the window.
+inline void CreateWorkspace(std::unique_ptr<TDeviceWorkspace> &Ws, TDeviceLink &Link, TFakeView &View,
+                            TPrompts &Prompts)
 {
+    Ws.reset();
     View = TFakeView();
-    Ws = std::make_unique<TDeviceWorkspace>(Link, &View);
-    View.Bind(Ws->Device());
+    Ws = std::make_unique<TDeviceWorkspace>(Link, View, Prompts);
     View.OnMarkChanged = [&Ws] { Ws->MarkChanged(); };
 }
 
@@ -44,6 +45,6 @@ inline void MakeStaleLists(TDeviceWorkspace &Ws)
     TCallTableList calls;
     calls.push_back(std::make_unique<TCallTableItem>(QByteArray("707"), QByteArray("07")));
     Ws.Device().SetCallTableList(calls);
-    Ws.ShowNameList();
-    Ws.ShowCallTable();
+    Ws.RoomTablePage().ShowNameList();
+    Ws.RoomTablePage().ShowCallTable();
 }

@@ -244,7 +244,7 @@ private slots:
     {
         QFETCH(double, voltage);
         QFETCH(QString, text);
-        QCOMPARE(TDeviceWorkspace::VoltageText(voltage), text);
+        QCOMPARE(DeviceVoltageText(voltage), text);
     }
 
     void languageName_data()

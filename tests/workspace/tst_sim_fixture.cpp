@@ -15,7 +15,6 @@ private slots:
         TSimFixture f;
         QVERIFY2(f.Start(), qPrintable(f.Error()));
         QVERIFY(f.Link().DeviceLinked());
-        QCOMPARE(&Prompts(), static_cast<TPrompts *>(&f.Prompts()));
 
         const int mark = f.Mark();
         TDeviceCmd_31_S cmd;

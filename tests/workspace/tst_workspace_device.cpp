@@ -74,7 +74,6 @@ class TestWorkspaceDevice : public QObject {
     std::unique_ptr<TInterceptLink> FLink;
     TFakeView FView;
     std::unique_ptr<TScriptedPrompts> FPrompts;
-    std::unique_ptr<TPromptsScope> FScope;
     std::unique_ptr<TDeviceWorkspace> FWs;
     int FMark = 0;
 
@@ -115,8 +114,7 @@ private slots:
         FSim->Sim().SetState(Baseline());
         FLink = std::make_unique<TInterceptLink>(FSim->Link());
         FPrompts = std::make_unique<TScriptedPrompts>();
-        FScope = std::make_unique<TPromptsScope>(*FPrompts);
-        CreateWorkspace(FWs, *FLink, FView);
+        CreateWorkspace(FWs, *FLink, FView, *FPrompts);
         FWs->NewDevice();
         FMark = FSim->Mark();
     }
@@ -125,7 +123,6 @@ private slots:
     {
         QVERIFY2(FPrompts->Unexpected().isEmpty(), qPrintable(FPrompts->Unexpected().join(QLatin1String("; "))));
         FWs.reset();
-        FScope.reset();
         FLink.reset();
     }
 
@@ -134,7 +131,7 @@ private slots:
     void upload()
     {
         MakeStaleLists(*FWs);
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QCOMPARE(Received(), FullUpload);
         QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("info: Upload success!")});
 
@@ -185,22 +182,22 @@ private slots:
         QCOMPARE(d.CallTableList()[7]->UserCode(), QByteArray("108"));
         QCOMPARE(d.CallTableList()[7]->RoomAddr(), QByteArray("08"));
 
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 32, "RoomNo"), QStringLiteral("801"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 32, "UserName"), QStringLiteral("Wang"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 5, "UserName"), QStringLiteral("Jones"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 3, "UserCode"), QStringLiteral("103"));
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 7, "UserCode"), QStringLiteral("107"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 32, "RoomNo"), QStringLiteral("801"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 32, "UserName"), QStringLiteral("Wang"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 5, "UserName"), QStringLiteral("Jones"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 3, "UserCode"), QStringLiteral("103"));
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName").isEmpty());
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserCode"), QStringLiteral("107"));
 
         QCOMPARE(FView.Params.MonTime, 45);
         QCOMPARE(FView.Adv.ToneSelect, 7);
-        QCOMPARE(FView.UnlockCode1, QStringLiteral("1111"));
-        QCOMPARE(FView.ProjectName, QStringLiteral("Tower"));
-        QCOMPARE(FView.DeviceName, QStringLiteral("Block B"));
+        QCOMPARE(FView.Adv.UnlockCode1, QStringLiteral("1111"));
+        QCOMPARE(FView.Tags.ProjectName, QStringLiteral("Tower"));
+        QCOMPARE(FView.Tags.DeviceName, QStringLiteral("Block B"));
         QCOMPARE(FView.Info.Model, QStringLiteral("VZR40"));
         QCOMPARE(FView.Info.AccessControl, QStringLiteral("Support"));
         QCOMPARE(FView.Info.AccessCardNumber, QStringLiteral("3"));
-        QCOMPARE(FView.Info.StandbyVoltage, TDeviceWorkspace::VoltageText(d.StandbyVoltage()));
+        QCOMPARE(FView.Info.StandbyVoltage, DeviceVoltageText(d.StandbyVoltage()));
         QVERIFY(d.StandbyVoltage() > 0);
 
         // 41 steps at most; the call table does not advance the bar.
@@ -228,11 +225,11 @@ private slots:
             n.clear();
         FSim->Sim().SetState(s);
         MakeStaleLists(*FWs);
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QCOMPARE(Received(), (TCodes {0x31, 0x39, 0xC0, 0x36, 0x36, 0x34, 0x84, 0x83, 0x83}));
         QVERIFY(FWs->Device().NameList().empty());
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "RoomNo").isEmpty());
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName").isEmpty());
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "RoomNo").isEmpty());
         QCOMPARE(ProgressPositions(*FPrompts).last(), 40);
         QCOMPARE(ProgressPositions(*FPrompts).size(), 41);
     }
@@ -255,7 +252,7 @@ private slots:
         for (int i = 0; i < entries; ++i)
             s.RoomTable.append({QByteArray::number(1000 + i), QStringLiteral("%1").arg(i % 32 + 1, 2, 10, QLatin1Char('0')).toLatin1()});
         FSim->Sim().SetState(s);
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QList<QByteArray> sent;
         for (const auto &f : Frames())
             if (f.Code == 0x83)
@@ -300,7 +297,7 @@ private slots:
         else
             FLink->FailAt(quint8(code), occurrence);
 
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         CheckOneError(message);
         QCOMPARE(CodesOf(FLink->Executed()), FullUpload.mid(0, sent));
         CheckDisplayRestored();
@@ -313,13 +310,13 @@ private slots:
         QCOMPARE(d.ProjectName(), failedAt > 3 ? QStringLiteral("Tower") : QString());
         if (failedAt <= 8) {
             QCOMPARE(int(d.NameList().size()), 1);
-            QCOMPARE(RowValue(FWs->Query_RoomTable, 7, "UserName"), QStringLiteral("Stale"));
+            QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName"), QStringLiteral("Stale"));
         } else {
             QCOMPARE(int(d.NameList().size()), 3);
-            QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
+            QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName").isEmpty());
         }
         QCOMPARE(int(d.CallTableList().size()), 1);
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 7, "UserCode"), QStringLiteral("707"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserCode"), QStringLiteral("707"));
     }
 
     // Real trouble on the bus in the middle of an upload: it ends with the
@@ -349,7 +346,7 @@ private slots:
             sim.SetFaults(f);
         });
         const std::uint32_t start = GetTickCount32();
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QVERIFY(TickDiff(start) < 60000);
         CheckOneError(UploadFail);
         QCOMPARE(FLink->Executed().back(), quint8(code));
@@ -361,7 +358,7 @@ private slots:
         QVERIFY(FSim->WaitLinked());
         FLink->ClearRules();
         FPrompts->Clear();
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("info: Upload success!")});
     }
 
@@ -385,7 +382,7 @@ private slots:
         FWs->Device().SetSerial(recordSerial);
         if (answer >= 0)
             FPrompts->AnswerYesNo(answer == 1);
-        QVERIFY(RunWorkspaceAction([this] { FWs->CheckNewDevice(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->CheckNewDevice(); }));
         QCOMPARE(Received(), codes);
 
         QStringList questions;
@@ -411,7 +408,7 @@ private slots:
     {
         FWs->Device().SetSerial(QStringLiteral("old"));
         FLink->FailAt(0x31);
-        QVERIFY(!RunWorkspaceAction([this] { FWs->CheckNewDevice(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->CheckNewDevice(); }));
         CheckOneError(UploadFail);
         QCOMPARE(CodesOf(FLink->Executed()), (TCodes {0x31}));
         QCOMPARE(FWs->Device().Serial(), QStringLiteral("old"));
@@ -428,8 +425,8 @@ private slots:
         p.RingNum = 3;
         p.UnLockRelay = 1;
         FView.SetParams(p);
-        FWs->Btn_ResetParamsClick();
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_ParameterDownloadClick(); }));
+        FWs->ParamPage().Btn_ResetParamsClick();
+        QVERIFY(FWs->RunAction([this] { FWs->ParamPage().Btn_ParameterDownloadClick(); }));
         QCOMPARE(Received(), (TCodes {0x30}));
         QCOMPARE(Frames()[0].Data, QByteArray("1") + QByteArray("\x30\x60\x30\x70\x30\x60\x30\xC0\x35" "1101", 13));
         const TSimState s = FSim->Sim().State();
@@ -453,7 +450,7 @@ private slots:
         p.MonTime = 100;
         FView.SetParams(p);
         FLink->FailAt(0x30);
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_ParameterDownloadClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->ParamPage().Btn_ParameterDownloadClick(); }));
         CheckOneError(DownloadFail);
         QCOMPARE(FWs->Device().MonTime(), 100);
         QCOMPARE(FView.Params.MonTime, 100);
@@ -466,19 +463,19 @@ private slots:
     // The address, language and counters are never written.
     void downloadAdvParams()
     {
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         FMark = FSim->Mark();
         FPrompts->Clear();
-        TAdvParamDefaults a = FView.Adv;
+        TAdvParamValues a = FView.Adv;
         a.ToneSelect = 5;
         a.CardMemory = 0;
         a.DisplayMode = 1;
         FView.SetAdv(a);
-        FView.UnlockCode1 = QStringLiteral("4321");
-        FView.InputMode = QStringLiteral("11112222");
-        FView.UnlockCode2 = QStringLiteral("8765");
-        FView.RoomTableMode = 1;
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_AdvParameterDownloadClick(); }));
+        FView.Adv.UnlockCode1 = QStringLiteral("4321");
+        FView.Adv.InputMode = QStringLiteral("11112222");
+        FView.Adv.UnlockCode2 = QStringLiteral("8765");
+        FView.Adv.RoomTableMode = 1;
+        QVERIFY(FWs->RunAction([this] { FWs->AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(Received(), (TCodes {0x40}));
         const QByteArray data = Frames()[0].Data;
         QCOMPARE(data.size(), 35);
@@ -521,10 +518,10 @@ private slots:
         QFETCH(QString, code2);
         QFETCH(QString, field);
         QFETCH(int, wanted);
-        FView.UnlockCode1 = code1;
-        FView.InputMode = inputMode;
-        FView.UnlockCode2 = code2;
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_AdvParameterDownloadClick(); }));
+        FView.Adv.UnlockCode1 = code1;
+        FView.Adv.InputMode = inputMode;
+        FView.Adv.UnlockCode2 = code2;
+        QVERIFY(!FWs->RunAction([this] { FWs->AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(FPrompts->Errors().size(), 1);
         QCOMPARE(FPrompts->Infos().size(), 0);
         const QString error = FPrompts->Errors().first();
@@ -539,9 +536,9 @@ private slots:
 
     void downloadTags()
     {
-        FView.ProjectName = QStringLiteral("North Park");
-        FView.DeviceName = QStringLiteral("Block 7");
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_DownloadTagsClick(); }));
+        FView.Tags.ProjectName = QStringLiteral("North Park");
+        FView.Tags.DeviceName = QStringLiteral("Block 7");
+        QVERIFY(FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); }));
         QCOMPARE(Received(), (TCodes {0x33, 0x33}));
         QCOMPARE(Frames()[0].Data, QByteArray("00North Park"));
         QCOMPARE(Frames()[1].Data, QByteArray("01Block 7"));
@@ -555,10 +552,10 @@ private slots:
     // A failed project name means the block name is not sent.
     void downloadTagsFails()
     {
-        FView.ProjectName = QStringLiteral("North Park");
-        FView.DeviceName = QStringLiteral("Block 7");
+        FView.Tags.ProjectName = QStringLiteral("North Park");
+        FView.Tags.DeviceName = QStringLiteral("Block 7");
         FLink->FailAt(0x33, 1);
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_DownloadTagsClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); }));
         CheckOneError(DownloadFail);
         QCOMPARE(CodesOf(FLink->Executed()), (TCodes {0x33}));
         QCOMPARE(FSim->Sim().State().DeviceName, QByteArray("Block B"));
@@ -572,7 +569,7 @@ private slots:
     // sent as 0.
     void downloadRoomTable()
     {
-        TMySimpleADODataset &t = FWs->Query_RoomTable;
+        TMySimpleADODataset &t = FWs->RoomTablePage().Query_RoomTable;
         for (int a = 1; a <= 22; ++a)
             SetRowValue(t, a, "UserCode", QString::number(2000 + a));
         SetRowValue(t, 1, "UserName", QStringLiteral("Smith"));
@@ -583,7 +580,7 @@ private slots:
         SetRowValue(t, 32, "RoomNo", QStringLiteral("801"));
         QVERIFY(!FWs->DataChanged());
 
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_DownloadRoomTableClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); }));
         QCOMPARE(Received(), (TCodes {0x35, 0x33, 0x33, 0x85, 0x82, 0x82, 0x82, 0x82}));
         const auto frames = Frames();
         QCOMPARE(frames[1].Data, QByteArray("031[1A]Smith"));
@@ -614,7 +611,7 @@ private slots:
 
     void downloadEmptyRoomTable()
     {
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_DownloadRoomTableClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); }));
         QCOMPARE(Received(), (TCodes {0x35, 0x85}));
         const TSimState s = FSim->Sim().State();
         QVERIFY(s.RoomTable.isEmpty());
@@ -640,7 +637,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, occurrence);
         QFETCH(bool, realFault);
-        TMySimpleADODataset &t = FWs->Query_RoomTable;
+        TMySimpleADODataset &t = FWs->RoomTablePage().Query_RoomTable;
         for (int a = 1; a <= 10; ++a)
             SetRowValue(t, a, "UserCode", QString::number(3000 + a));
         SetRowValue(t, 1, "UserName", QStringLiteral("Smith"));
@@ -656,7 +653,7 @@ private slots:
         } else {
             FLink->FailAt(quint8(code), occurrence);
         }
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_DownloadRoomTableClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); }));
         FSim->Sim().SetFaults({});
         CheckOneError(DownloadFail);
         QCOMPARE(FLink->Executed().back(), quint8(code));
@@ -676,8 +673,8 @@ private slots:
     {
         const QByteArray codePage = AnsiCodePage();
         SetAnsiCodePage("GBK");
-        SetRowValue(FWs->Query_RoomTable, 4, "UserCode", QString::fromUtf8("\u4E00\u4E8C\u4E09\u56DB\u4E94"));
-        const bool ran = RunWorkspaceAction([this] { FWs->Btn_DownloadRoomTableClick(); });
+        SetRowValue(FWs->RoomTablePage().Query_RoomTable, 4, "UserCode", QString::fromUtf8("\u4E00\u4E8C\u4E09\u56DB\u4E94"));
+        const bool ran = FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); });
         SetAnsiCodePage(codePage);
         QVERIFY(!ran);
         QCOMPARE(FPrompts->Errors().size(), 1);
@@ -694,10 +691,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("upload.ddx"));
+        TFakeView view;
         {
-            TDeviceWorkspace ws(*FLink);
-            QVERIFY(RunWorkspaceAction([&] { ws.Btn_UploadClick(); }));
-            QVERIFY(RunWorkspaceAction([&] { ws.SaveDeviceFile(file); }));
+            TDeviceWorkspace ws(*FLink, view, *FPrompts);
+            QVERIFY(ws.RunAction([&] { ws.Btn_UploadClick(); }));
+            QVERIFY(ws.RunAction([&] { ws.SaveDeviceFile(file); }));
             TDevice_VZR40 saved;
             saved.LoadFromFile(file);
             QCOMPARE(saved.MonTime(), 45);
@@ -708,17 +706,17 @@ private slots:
         FPrompts->Clear();
         FMark = FSim->Mark();
 
-        TDeviceWorkspace ws(*FLink);
-        QVERIFY(RunWorkspaceAction([&] { ws.OpenDeviceFile(QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx")); }));
-        QVERIFY(!RunWorkspaceAction([&] { ws.Btn_AdvParameterDownloadClick(); }));
+        TDeviceWorkspace ws(*FLink, view, *FPrompts);
+        QVERIFY(ws.RunAction([&] { ws.OpenDeviceFile(QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx")); }));
+        QVERIFY(!ws.RunAction([&] { ws.AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QVERIFY(FPrompts->Errors().first().startsWith(QLatin1String("Unlock Code 1")));
         QVERIFY(Received().isEmpty());
         FPrompts->Clear();
 
-        QVERIFY(RunWorkspaceAction([&] { ws.ReadAdvCodes(); }));
+        QVERIFY(ws.RunAction([&] { ws.AdvParamPage().ReadAdvCodes(); }));
         QCOMPARE(ws.Device().Unlockcode1(), QByteArray("1111"));
         QCOMPARE(ws.Device().DateMode(), 1);
-        QVERIFY(RunWorkspaceAction([&] { ws.Btn_AdvParameterDownloadClick(); }));
+        QVERIFY(ws.RunAction([&] { ws.AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(Received(), (TCodes {0x39, 0x40}));
         const TSimState s = FSim->Sim().State();
         QCOMPARE(s.DateMode, 1);
@@ -726,6 +724,42 @@ private slots:
         QCOMPARE(s.Unlockcode1, QByteArray("1111"));
         QCOMPARE(s.Unlockcode2, QByteArray("2222"));
         QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("info: Download success!")});
+    }
+
+    // Two workspaces in one process, each with its own prompts: messages,
+    // the busy cursor and the "operation running" mark stay with their own
+    // workspace, and one ending leaves nothing behind for the other.
+    void twoWorkspaces()
+    {
+        TFakeView firstView;
+        TFakeView secondView;
+        TScriptedPrompts secondPrompts;
+        TDeviceWorkspace second(*FLink, secondView, secondPrompts);
+        bool firstRunning = false;
+        bool secondRunning = true;
+        {
+            TScriptedPrompts firstPrompts;
+            TDeviceWorkspace first(*FLink, firstView, firstPrompts);
+            FLink->BeforeAt(0x39, 1, [&] {
+                firstRunning = first.OperationRunning();
+                secondRunning = second.OperationRunning();
+            });
+            QVERIFY(first.RunAction([&] { first.Btn_UploadClick(); }));
+            QVERIFY(firstRunning);
+            QVERIFY(!secondRunning);
+            QCOMPARE(firstPrompts.Infos(), QStringList {Txt::APP_UploadSucc});
+            QVERIFY(firstPrompts.BusyDepth() == 0);
+            QCOMPARE(firstView.Tags.ProjectName, QStringLiteral("Tower"));
+        }
+        FLink->ClearRules();
+        QVERIFY(secondPrompts.Events().empty());
+        QVERIFY(secondView.Tags.ProjectName.isEmpty());
+
+        QVERIFY(second.RunAction([&] { second.ReadDeviceIdentity(); }));
+        QVERIFY(!second.RunAction([&] { second.OpenDeviceFile(QStringLiteral("/nonexistent/dev.ddx")); }));
+        QCOMPARE(secondPrompts.Errors().size(), 1);
+        QCOMPARE(secondView.Info.Serial, QStringLiteral("0123456789"));
+        QVERIFY(FPrompts->Events().empty());
     }
 
     // What the Information page shows passes through the custom labels;
@@ -739,16 +773,15 @@ private slots:
         ini.close();
         const QString oldAppPath = AppPath();
         SetAppPathForTesting(dir.path() + QLatin1Char('/'));
-        TDeviceWorkspace ws(*FLink, &FView);
+        TFakeView view;
+        TDeviceWorkspace ws(*FLink, view, *FPrompts);
         SetAppPathForTesting(oldAppPath);
-        FView.Bind(ws.Device());
-        QVERIFY(RunWorkspaceAction([&] { ws.ReadDeviceIdentity(); }));
-        QCOMPARE(FView.Info.Model, QStringLiteral("Door Panel"));
-        QCOMPARE(FView.Info.SoftVersion, QStringLiteral("Release 2"));
-        QCOMPARE(FView.Info.Serial, QStringLiteral("0123456789"));
+        QVERIFY(ws.RunAction([&] { ws.ReadDeviceIdentity(); }));
+        QCOMPARE(view.Info.Model, QStringLiteral("Door Panel"));
+        QCOMPARE(view.Info.SoftVersion, QStringLiteral("Release 2"));
+        QCOMPARE(view.Info.Serial, QStringLiteral("0123456789"));
         QCOMPARE(ws.Device().Model(), QStringLiteral("VZR40"));
-        QCOMPARE(ws.DeviceInfoTexts(), FView.Info);
-        FView.Bind(FWs->Device());
+        QCOMPARE(ws.DeviceInfoTexts(), view.Info);
     }
 };
 

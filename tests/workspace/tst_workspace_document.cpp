@@ -64,12 +64,11 @@ class TestWorkspaceDocument : public QObject {
     TDeadLink FLink;
     TFakeView FView;
     std::unique_ptr<TScriptedPrompts> FPrompts;
-    std::unique_ptr<TPromptsScope> FScope;
     std::unique_ptr<TDeviceWorkspace> FWs;
 
     void Create()
     {
-        CreateWorkspace(FWs, FLink, FView);
+        CreateWorkspace(FWs, FLink, FView, *FPrompts);
     }
 
     // A document that holds something at address 7 and has changes.
@@ -90,7 +89,6 @@ private slots:
     {
         FLink.Executed.clear();
         FPrompts = std::make_unique<TScriptedPrompts>();
-        FScope = std::make_unique<TPromptsScope>(*FPrompts);
         Create();
     }
 
@@ -99,18 +97,17 @@ private slots:
         QVERIFY2(FPrompts->Unexpected().isEmpty(), qPrintable(FPrompts->Unexpected().join(QLatin1String("; "))));
         QCOMPARE(FPrompts->BusyDepth(), 0);
         FWs.reset();
-        FScope.reset();
         QFile::remove(FDir.filePath(QStringLiteral("CusLabel.ini")));
     }
 
     void creation()
     {
         FView.Params.MonTime = 99;
-        FWs = std::make_unique<TDeviceWorkspace>(FLink, &FView);
+        FWs = std::make_unique<TDeviceWorkspace>(FLink, FView, *FPrompts);
         QCOMPARE(FView.Params, TParamValues {});
         QVERIFY(!FWs->DataChanged());
         QVERIFY(FWs->Device().Model().isEmpty());
-        QCOMPARE(FWs->Query_RoomTable.RecordCount(), 32);
+        QCOMPARE(FWs->RoomTablePage().Query_RoomTable.RecordCount(), 32);
         QVERIFY(FWs->CardFilePage().Query_Access.Active());
         QCOMPARE(FWs->CardFilePage().Query_Access.RecordCount(), 0);
         QVERIFY(!FWs->CusLabelList());
@@ -138,7 +135,7 @@ private slots:
         FWs->Device().SetMonTime(120);
         FWs->Device().SetToneSelect(9);
         MakeStaleDocument();
-        FView.ShowParams();
+        FWs->ParamPage().ShowParams();
         const int infoShown = FView.InfoShown;
 
         FWs->NewDevice();
@@ -147,8 +144,8 @@ private slots:
         QCOMPARE(FView.Adv.ToneSelect, 3);
         QCOMPARE(FWs->Device().Model(), QStringLiteral("VZR40"));
         QCOMPARE(FWs->Device().CardCount(), 12);
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserCode").isEmpty());
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName").isEmpty());
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserCode").isEmpty());
         QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - UnNamed"));
         QCOMPARE(FWs->DocumentTitle(), FView.Title);
         QVERIFY(!FWs->DataChanged());
@@ -159,7 +156,7 @@ private slots:
     {
         FWs->MarkChanged();
         FPrompts->AnswerOpenFile(std::nullopt);
-        QVERIFY(RunWorkspaceAction([this] { FWs->LoadFromFile(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->LoadFromFile(); }));
         QCOMPARE(FPrompts->LastDialog.Title, QStringLiteral("Open"));
         QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File(*.ddx)|*.ddx|All File(*.*)|*.*"));
         QCOMPARE(FPrompts->LastDialog.DefaultExt, QStringLiteral("*.ddx"));
@@ -168,7 +165,7 @@ private slots:
         QVERIFY(FView.Title.isEmpty());
 
         FPrompts->AnswerOpenFile(Fixture);
-        QVERIFY(RunWorkspaceAction([this] { FWs->LoadFromFile(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->LoadFromFile(); }));
         QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + Fixture);
         QCOMPARE(FWs->Device().DeviceFile(), Fixture);
     }
@@ -178,19 +175,19 @@ private slots:
     void open()
     {
         MakeStaleDocument();
-        QVERIFY(RunWorkspaceAction([this] { FWs->OpenDeviceFile(Fixture); }));
+        QVERIFY(FWs->RunAction([this] { FWs->OpenDeviceFile(Fixture); }));
         QVERIFY(FPrompts->Messages().isEmpty());
         QVERIFY(!FWs->DataChanged());
         QCOMPARE(FView.Params.MonTime, 45);
         QCOMPARE(FView.Params.RingNum, 4);
         QCOMPARE(FView.Adv.ToneSelect, 7);
-        QCOMPARE(FView.ProjectName, QString::fromUtf8("R\u00E9sidence Z\u00FCrich"));
+        QCOMPARE(FView.Tags.ProjectName, QString::fromUtf8("R\u00E9sidence Z\u00FCrich"));
         QCOMPARE(FView.Info.Model, QStringLiteral("VZR40"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 1, "UserName"), QString::fromUtf8("M\u00FCller"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 32, "RoomNo"), QStringLiteral("801"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 32, "UserCode"), QStringLiteral("12345678"));
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserName").isEmpty());
-        QVERIFY(RowValue(FWs->Query_RoomTable, 7, "UserCode").isEmpty());
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 1, "UserName"), QString::fromUtf8("M\u00FCller"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 32, "RoomNo"), QStringLiteral("801"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 32, "UserCode"), QStringLiteral("12345678"));
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName").isEmpty());
+        QVERIFY(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserCode").isEmpty());
         QCOMPARE(int(FWs->Device().NameList().size()), 4);
         QCOMPARE(int(FWs->Device().CallTableList().size()), 4);
     }
@@ -214,11 +211,11 @@ private slots:
         const QString path = FDir.filePath(QStringLiteral("long-addresses.ddx"));
         written.SaveToFile(path);
 
-        QVERIFY(RunWorkspaceAction([&] { FWs->OpenDeviceFile(path); }));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 12, "UserName"), QStringLiteral("Twelve"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 12, "RoomNo"), QStringLiteral("12A"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 12, "UserCode"), QStringLiteral("1212"));
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 1, "UserCode"), QStringLiteral("101"));
+        QVERIFY(FWs->RunAction([&] { FWs->OpenDeviceFile(path); }));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 12, "UserName"), QStringLiteral("Twelve"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 12, "RoomNo"), QStringLiteral("12A"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 12, "UserCode"), QStringLiteral("1212"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 1, "UserCode"), QStringLiteral("101"));
         // What a download would send.
         FWs->CollectAll();
         QCOMPARE(int(FWs->Device().NameList().size()), 2);
@@ -255,7 +252,7 @@ private slots:
         FWs->NewDevice();
         MakeStaleDocument();
 
-        QVERIFY(!RunWorkspaceAction([&] { FWs->OpenDeviceFile(path); }));
+        QVERIFY(!FWs->RunAction([&] { FWs->OpenDeviceFile(path); }));
         QCOMPARE(FPrompts->Errors().size(), 1);
         QVERIFY2(FPrompts->Errors().first().contains(message), qPrintable(FPrompts->Errors().first()));
         QVERIFY(FWs->DataChanged());
@@ -264,7 +261,7 @@ private slots:
         // its name, which a later Save would overwrite.
         QVERIFY(FWs->Device().DeviceFile().isEmpty());
         QVERIFY(FWs->Device().ProjectName().isEmpty());
-        QCOMPARE(RowValue(FWs->Query_RoomTable, 7, "UserName"), QStringLiteral("Stale"));
+        QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName"), QStringLiteral("Stale"));
         QCOMPARE(int(FWs->Device().NameList().size()), 1);
         QCOMPARE(FWs->Device().NameList().front()->OwnerName(), QStringLiteral("Stale"));
         QCOMPARE(int(FWs->Device().CallTableList().size()), 1);
@@ -277,7 +274,7 @@ private slots:
         FWs->NewDevice();
         FWs->MarkChanged();
         FPrompts->AnswerSaveFile(std::nullopt);
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Save(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->Save(); }));
         QCOMPARE(FPrompts->LastDialog.Title, QStringLiteral("Save"));
         QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File(*.ddx)|*.ddx"));
         QCOMPARE(FPrompts->LastDialog.DefaultExt, QStringLiteral("*.ddx"));
@@ -297,13 +294,13 @@ private slots:
         TParamValues p;
         p.MonTime = 77;
         FView.SetParams(p);
-        FView.ProjectName = QStringLiteral("Tower");
-        SetRowValue(FWs->Query_RoomTable, 12, "UserName", QStringLiteral("Brown"));
-        SetRowValue(FWs->Query_RoomTable, 12, "UserCode", QStringLiteral("1201"));
+        FView.Tags.ProjectName = QStringLiteral("Tower");
+        SetRowValue(FWs->RoomTablePage().Query_RoomTable, 12, "UserName", QStringLiteral("Brown"));
+        SetRowValue(FWs->RoomTablePage().Query_RoomTable, 12, "UserCode", QStringLiteral("1201"));
         QVERIFY(FWs->DataChanged());
 
         FPrompts->AnswerSaveFile(path);
-        QVERIFY(RunWorkspaceAction([this] { FWs->Save(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Save(); }));
         QVERIFY(!FWs->DataChanged());
         QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + path);
         QCOMPARE(FWs->Device().DeviceFile(), path);
@@ -320,7 +317,7 @@ private slots:
         p.MonTime = 88;
         FView.SetParams(p);
         QVERIFY(FWs->DataChanged());
-        QVERIFY(RunWorkspaceAction([this] { FWs->Save(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Save(); }));
         QVERIFY(!FWs->DataChanged());
         TDevice_VZR40 again;
         again.LoadFromFile(path);
@@ -332,12 +329,12 @@ private slots:
     {
         const QString path = FDir.filePath(QStringLiteral("kept.ddx"));
         QFile::remove(path);
-        QVERIFY(RunWorkspaceAction([&] { FWs->SaveDeviceFile(path); }));
+        QVERIFY(FWs->RunAction([&] { FWs->SaveDeviceFile(path); }));
         const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         FWs->MarkChanged();
 
         const QString bad = FDir.filePath(QStringLiteral("no-such-folder/x.ddx"));
-        QVERIFY(!RunWorkspaceAction([&] { FWs->SaveDeviceFile(bad); }));
+        QVERIFY(!FWs->RunAction([&] { FWs->SaveDeviceFile(bad); }));
         QCOMPARE(FPrompts->Errors().size(), 1);
         QVERIFY(FWs->DataChanged());
         QCOMPARE(FWs->Device().DeviceFile(), path);
@@ -356,20 +353,24 @@ private slots:
         p.RingNum = 4;
         FView.SetParams(p);
         FWs->Device().SetMonTime(200);
-        FWs->Btn_ResetParamsClick();
+        FWs->ParamPage().Btn_ResetParamsClick();
         QCOMPARE(FView.Params, TParamValues {});
         QCOMPARE(FWs->Device().MonTime(), 200);
 
-        TAdvParamDefaults a;
+        TAdvParamValues a;
         a.ToneSelect = 11;
         a.CardMemory = 1;
+        a.UnlockCode1 = QStringLiteral("4321");
+        a.RoomTableMode = 1;
+        a.TotalCallCount = 17;
         FView.SetAdv(a);
-        FView.UnlockCode1 = QStringLiteral("4321");
-        FView.RoomTableMode = 1;
-        FWs->Btn_ResetAdvParamsClick();
-        QCOMPARE(FView.Adv, TAdvParamDefaults {});
-        QCOMPARE(FView.UnlockCode1, QStringLiteral("4321"));
-        QCOMPARE(FView.RoomTableMode, 1);
+        FWs->AdvParamPage().Btn_ResetAdvParamsClick();
+        TAdvParamValues defaults;
+        defaults.UnlockCode1 = QStringLiteral("4321");
+        defaults.RoomTableMode = 1;
+        defaults.TotalCallCount = 17;
+        QCOMPARE(FView.Adv, defaults);
+        QCOMPARE(FView.Adv.RoomTableMode, 1);
         QVERIFY(FLink.Executed.isEmpty());
     }
 
@@ -377,12 +378,12 @@ private slots:
     {
         FWs->Device().SetProjectName(QStringLiteral("P"));
         FWs->Device().SetDeviceName(QStringLiteral("B"));
-        FView.ShowTags();
-        FWs->Btn_ClearTagsClick();
+        FWs->ParamPage().ShowTags();
+        FWs->ParamPage().Btn_ClearTagsClick();
         QVERIFY(FWs->Device().ProjectName().isEmpty());
         QVERIFY(FWs->Device().DeviceName().isEmpty());
-        QVERIFY(FView.ProjectName.isEmpty());
-        QVERIFY(FView.DeviceName.isEmpty());
+        QVERIFY(FView.Tags.ProjectName.isEmpty());
+        QVERIFY(FView.Tags.DeviceName.isEmpty());
         QVERIFY(FWs->DataChanged());
         QVERIFY(FLink.Executed.isEmpty());
     }
@@ -395,17 +396,17 @@ private slots:
         TParamValues p;
         p.MonTime = 66;
         FView.SetParams(p);
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_ParameterDownloadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->ParamPage().Btn_ParameterDownloadClick(); }));
         QCOMPARE(FWs->Device().MonTime(), 66);
-        FView.UnlockCode1 = QStringLiteral("9999");
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_AdvParameterDownloadClick(); }));
+        FView.Adv.UnlockCode1 = QStringLiteral("9999");
+        QVERIFY(FWs->RunAction([this] { FWs->AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(FWs->Device().Unlockcode1(), QByteArray("9999"));
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_DownloadTagsClick(); }));
-        QVERIFY(RunWorkspaceAction([this] { FWs->Btn_UploadClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QVERIFY(FLink.Executed.isEmpty());
         QVERIFY(FPrompts->Messages().isEmpty());
 
-        QVERIFY(!RunWorkspaceAction([this] { FWs->Btn_DownloadRoomTableClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); }));
         QCOMPARE(FLink.Executed, (QList<quint8> {0x35}));
         QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("error: Download failed,Please try again!")});
         QVERIFY(!FPrompts->ProgressVisible());

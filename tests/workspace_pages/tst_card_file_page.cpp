@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "support/sim_workspace.h"
+#include "workspace/workspace.h"
 #include "support/test_util.h"
 #include "workspace/card_file_page.h"
 #include "workspace/card_ops.h"
@@ -342,18 +343,11 @@ private slots:
                 f.write("<Root><AccessControl MCard_Add=\"\" MCard_Del=\"\"><Access CardNo=\"00000001\" CardOwner=\"\"/></AccessControl></Root>");
         }
         W.Prompts.Clear();
-        bool failed = false;
-        try {
-            FPage->OpenAccessFile(path);
-        } catch (const ESilentAbort &) {
-            failed = true;
-        } catch (const EFileError &) {
-            failed = true;
-        } catch (const EConvertError &) {
-            failed = true;
-        }
-        QVERIFY(failed);
-        QCOMPARE(W.Prompts.Errors(), error.isEmpty() ? QStringList() : QStringList {error});
+        QVERIFY(!RunWorkspaceAction(W.Prompts, [&] { FPage->OpenAccessFile(path); }));
+        // Every refusal says why, in one message.
+        QCOMPARE(W.Prompts.Errors().size(), 1);
+        if (!error.isEmpty())
+            QCOMPARE(W.Prompts.Errors().first(), error);
         QVERIFY(!FPage->LoadingAccess());
         QVERIFY(FPage->AccessFileChange());
         QCOMPARE(Table().State(), dsBrowse);
@@ -575,7 +569,7 @@ private slots:
         QCOMPARE(W.Codes(), CodeList({0xC9, 0xC9}));  // armed on showing
         W.Sim->PresentCard(QStringLiteral("00000314"));
         {
-            const TDeviceOperation busy;
+            const TDeviceOperation busy(W.Context);
             FPage->ScanTimerTimer();
             QCOMPARE(W.Codes().size(), 2);
         }

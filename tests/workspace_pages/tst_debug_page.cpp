@@ -259,12 +259,12 @@ private slots:
         QCOMPARE(MonitorStateText(1), Txt::APP_Offline);
         QCOMPARE(MonitorStateText(2), Txt::APP_ReadError);
         QCOMPARE(MonitorStateText(7), Txt::APP_ReadError);
-        QCOMPARE(VoltageText(18.65), QStringLiteral("18.65"));
-        QCOMPARE(VoltageText(18.65 - 0.5), QStringLiteral("18.15"));
-        QCOMPARE(VoltageText(12.0), QStringLiteral("12"));
+        QCOMPARE(MonitorVoltageText(18.65), QStringLiteral("18.65"));
+        QCOMPARE(MonitorVoltageText(18.65 - 0.5), QStringLiteral("18.15"));
+        QCOMPARE(MonitorVoltageText(12.0), QStringLiteral("12"));
         QLocale::setDefault(QLocale(QLocale::German));
-        QCOMPARE(VoltageText(9.8), QStringLiteral("9,8"));
-        QCOMPARE(VoltageText(1234.5), QStringLiteral("1234,5"));
+        QCOMPARE(MonitorVoltageText(9.8), QStringLiteral("9,8"));
+        QCOMPARE(MonitorVoltageText(1234.5), QStringLiteral("1234,5"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "workspace/card_ops.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -206,18 +207,11 @@ private slots:
         if (kind == QLatin1String("frame"))
             W.Link.FailAt = 4;
 
-        bool failed = false;
-        try {
-            FPage->RestoreAccess(path);
-        } catch (const ESilentAbort &) {
-            failed = true;
-        } catch (const EFileError &) {
-            failed = true;
-        } catch (const EConvertError &e) {
-            failed = true;
-            QVERIFY(e.Message().contains(QStringLiteral("1x345678")));
-        }
-        QVERIFY(failed);
+        QVERIFY(!RunWorkspaceAction(W.Prompts, [&] { FPage->RestoreAccess(path); }));
+        if (kind == QLatin1String("badcard"))
+            QVERIFY(W.Prompts.Errors().value(0).contains(QStringLiteral("1x345678")));
+        // Every refusal but a cancelled card view says why, in one message.
+        QCOMPARE(W.Prompts.Errors().size(), kind == QLatin1String("cancel") ? 0 : 1);
         QCOMPARE(W.Codes(), codes);
         QCOMPARE(W.Sim->State().Cards.size(), cardsLeft);
         QVERIFY(W.Prompts.Infos().isEmpty());
@@ -234,12 +228,12 @@ private slots:
     // and shown, OK adds it; the dialog comes back until it is cancelled.
     void addCard()
     {
-        QList<QString> scanned;
+        TFakeCardDialog window;
         int showings = 0;
         QString typedUserCode;
         W.View.OnCardInputDialog = [&](TCardInputLogic &Dialog) {
             ++showings;
-            Dialog.ShowScannedCard = [&](const QString &CardNo) { scanned << CardNo; };
+            Dialog.AttachDialog(&window);
             Dialog.FormActivate();
             if (showings == 2) {
                 typedUserCode = Dialog.UserCode;
@@ -250,11 +244,11 @@ private slots:
             Dialog.ScanTimerTimer();
             if (!Dialog.ScanTimerOn())
                 return false;
-            return Dialog.Btn_OKClick(scanned.value(0), QStringLiteral("07"));
+            return Dialog.Btn_OKClick(window.Scanned.value(0).second, QStringLiteral("07"));
         };
         FPage->Btn_AddAccessClick();
         QCOMPARE(showings, 2);
-        QCOMPARE(scanned, QStringList {QStringLiteral("00765432")});
+        QCOMPARE(window.Scanned, (QList<QPair<TMCardField, QString>> {{TMCardField::CardNo, QStringLiteral("00765432")}}));
         QCOMPARE(typedUserCode, QStringLiteral("07"));
         // Second showing: the timer was off after the add, so it arms again.
         QCOMPARE(W.Codes(), CodeList({0xC0, 0xC9, 0xC8, 0xC8, 0xC9, 0xC7, 0xC9}));
@@ -280,8 +274,9 @@ private slots:
         QFETCH(QString, error);
         W.Device.SetMCard_Add(QStringLiteral("12345678"));
         TCardInputLogic dialog(W.Context, *FCards);
-        QList<bool> timer;
-        dialog.SetScanTimer = [&](bool On) { timer << On; };
+        TFakeCardDialog window;
+        dialog.AttachDialog(&window);
+        QList<bool> &timer = window.Timer;
         const bool closed = dialog.Btn_OKClick(typed, QStringLiteral("03"));
         W.Device.SetMCard_Add(QString());
         QCOMPARE(closed, error.isEmpty());
@@ -531,17 +526,14 @@ private slots:
         QFETCH(int, written);
         QFETCH(int, focusedAfter);
         TMasterCardLogic dialog(W.Context, *FCards, QString(), QString());
-        int wroteTo = -1;
-        QString wrote;
-        int focused = -1;
-        dialog.ShowScannedCard = [&](TMCardField Field, const QString &CardNo) {
-            wroteTo = int(Field);
-            wrote = CardNo;
-        };
-        dialog.FocusField = [&](TMCardField Field) { focused = int(Field); };
+        TFakeCardDialog window;
+        dialog.AttachDialog(&window);
         dialog.FormActivate();
         W.Sim->PresentCard(QStringLiteral("00000314"));
         dialog.ScanTimerTimer(TMCardField(focus));
+        const int wroteTo = window.Scanned.isEmpty() ? -1 : int(window.Scanned.first().first);
+        const QString wrote = window.Scanned.isEmpty() ? QString() : window.Scanned.first().second;
+        const int focused = window.Focused.isEmpty() ? -1 : int(window.Focused.first());
         QCOMPARE(wroteTo, written);
         QCOMPARE(wrote.isEmpty(), written < 0);
         QCOMPARE(focused, focusedAfter);
