@@ -327,6 +327,7 @@ void TRoomTablePage::ApplyOrder(TRoomTableOrder Order)
     QList<int> rows = RowsByAddress(table);
     QCollator collator;
     collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto key = [&](int Row) { return RowText(table, Row, Order == TRoomTableOrder::Name ? UserName : RoomNo); };
     if (Order == TRoomTableOrder::RoomNo) {
         std::stable_sort(rows.begin(), rows.end(), [&](int A, int B) {
