@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then fuzzes the receiver.
+# UndefinedBehaviorSanitizer, runs every test, then runs the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

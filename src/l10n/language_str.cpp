@@ -1,7 +1,5 @@
 #include "l10n/language_str.h"
 
-#include <array>
-
 namespace Txt {
 #define VZR40_DEFINE_TEXT(Ident, Key, English) QString Ident = QStringLiteral(English);
 VZR40_NAMED_TEXTS(VZR40_DEFINE_TEXT)
@@ -10,8 +8,10 @@ VZR40_NAMED_TEXTS(VZR40_DEFINE_TEXT)
 
 namespace {
 
+// A plain array: deducing std::array's type from 327 rows is beyond clang's
+// nesting limit.
 #define VZR40_TABLE_ROW(Ident, Key, English) TNamedText{QStringView(u"" Key), &Txt::Ident, QStringView(u"" English)},
-const std::array Table{VZR40_NAMED_TEXTS(VZR40_TABLE_ROW)};
+const TNamedText Table[] = {VZR40_NAMED_TEXTS(VZR40_TABLE_ROW)};
 #undef VZR40_TABLE_ROW
 
 } // namespace
