@@ -1,0 +1,36 @@
+// vzr40-config: the configuration and service tool's window.
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "app/startup.h"
+#include "gui/main_form.h"
+#include "gui/pictures.h"
+#include "gui/splash_form.h"
+
+int main(int argc, char *argv[])
+{
+    StartUpBeforeApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vzr40-config"));
+    QApplication::setWindowIcon(ProgramIcon());
+    StartUpConfiguration();
+
+    TSplashForm splash;
+    app.processEvents();
+    TMainForm window;
+    QObject::connect(&window, &TMainForm::FirstShown, &splash, &TSplashForm::Hide);
+    // For the start-up benchmark: say when the window is up, then leave.
+    if (qEnvironmentVariableIsSet("VZR40_QUIT_WHEN_SHOWN")) {
+        QObject::connect(&window, &TMainForm::FirstShown, &app, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
+    }
+    window.show();
+    return app.exec();
+}
