@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ make pkg-config git
   qt6-base-dev
+  fonts-dejavu-core
   libpugixml-dev
   clang libclang-rt-14-dev
   procps

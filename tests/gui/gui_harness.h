@@ -1,0 +1,151 @@
+#pragma once
+
+// What the window tests share. Typical use:
+//
+//   TGuiHarness h;
+//   QVERIFY2(h.StartSim(1), qPrintable(h.Error()));   // door station on COM1
+//   h.Prompts.AnswerYesNo(true);                      // "Find a new device..."
+//   TMainForm &w = h.ShowWindow();                    // start-up, then shown
+//   QTRY_COMPARE_WITH_TIMEOUT(h.Text("Label_Serial"), QString("0123456789"), LinkWaitMs);
+//   h.Dialogs.Expect("TCommSettingForm", [](QWidget *d) { ... click Btn_OK ... });
+//   h.Trigger("MM_Setting_Com");
+//   QVERIFY2(h.Problems().isEmpty(), qPrintable(h.Problems()));
+//
+// Every question, message and file choice of the window and its workspace
+// goes to the scripted prompts port; a Qt dialog that a test did not Expect
+// is rejected and reported by Problems().
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "common/scripted_prompts.h"
+#include "gui/main_form.h"
+#include "sim/door_station_sim.h"
+#include "support/test_util.h"
+
+class QAction;
+class QTimer;
+class QWidget;
+
+// Generous: the machine may be loaded and the build has sanitizers.
+constexpr int LinkWaitMs = 30000;
+
+// A program folder of the test's own: the language files of the source tree,
+// Config.xml, Splash.bmp and the rest beside a program that is not there.
+// The locale is English and $XDG_CONFIG_HOME points inside the folder while
+// it lives; the program folder, the environment and the texts come back
+// afterwards.
+class TProgramFolder {
+public:
+    TProgramFolder();
+    ~TProgramFolder();
+    TProgramFolder(const TProgramFolder &) = delete;
+    TProgramFolder &operator=(const TProgramFolder &) = delete;
+
+    bool IsValid() const { return FDir.isValid(); }
+    // Ends with "/".
+    QString Path() const;
+    QString FilePath(const QString &Name) const { return Path() + Name; }
+    bool Write(const QString &Name, const QByteArray &Bytes) const;
+    bool Remove(const QString &Name) const;
+    void WriteConfig(int Port, const QString &Language = QStringLiteral("ENU")) const;
+    QByteArray Config() const;
+
+    // Start-up steps of the program before its windows: the language list,
+    // Config.xml (created when missing) and the texts.
+    void StartUp() const;
+
+private:
+    QTemporaryDir FDir;
+    TSavedEnv FEnv;
+};
+
+// Fails a test that meets a modal dialog it did not expect. A test that
+// expects one says so before it causes it; the handler gets the dialog on
+// its own turn of the event loop and must close it.
+class TDialogWatcher : public QObject {
+    Q_OBJECT
+public:
+    using THandler = std::function<void(QWidget *Dialog)>;
+
+    TDialogWatcher();
+    ~TDialogWatcher() override;
+
+    // Name: the dialog's objectName or class name.
+    void Expect(const QString &Name, THandler Handler);
+    int Waiting() const { return int(FExpected.size()); }
+    // "QMessageBox 'Error': text" for each dialog nobody expected; each was
+    // rejected.
+    QStringList Unexpected() const { return FUnexpected; }
+    void Clear();
+
+private:
+    void Check();
+
+    struct TExpected {
+        QString Name;
+        THandler Handler;
+    };
+    std::deque<TExpected> FExpected;
+    QStringList FUnexpected;
+    QList<QPointer<QWidget>> FSeen;
+    QTimer *FTimer;
+};
+
+// A program folder, a port folder ($VZR40_PORT_DIR), the door-station
+// simulator, the scripted prompts, the dialog watcher and the main window.
+class TGuiHarness {
+public:
+    TGuiHarness();
+    ~TGuiHarness();
+    TGuiHarness(const TGuiHarness &) = delete;
+    TGuiHarness &operator=(const TGuiHarness &) = delete;
+
+    TProgramFolder Folder;
+    TScriptedPrompts Prompts;
+    TDialogWatcher Dialogs;
+
+    QString PortDir() const { return FPortDir.path(); }
+    // COM<Port> is a link that leads nowhere: the port is missing for sure,
+    // whatever /dev/ttyUSB the machine has.
+    bool MissingPort(int Port) const;
+    // The simulator on COM<Port>; Options.PortDir is set here.
+    bool StartSim(int Port, TSimOptions Options = {});
+    TDoorStationSim &Sim() { return *FSim; }
+    QString Error() const { return FError; }
+
+    // Start-up with Config.xml as it is (a default one when missing), then
+    // the main window on the scripted prompts, shown.
+    TMainForm &ShowWindow();
+    TMainForm &Window() { return *FWindow; }
+    // Deletes the window; its thread stops.
+    void CloseWindow();
+
+    template <class T>
+    T *Find(const char *Name) const
+    {
+        return FWindow ? FWindow->findChild<T *>(QLatin1String(Name)) : nullptr;
+    }
+    // The text of a label, line edit or button of the window; a marker when
+    // there is no such control.
+    QString Text(const char *Name) const;
+    // Triggers a menu command of the window by its objectName.
+    void Trigger(const char *Name) const;
+
+    // Unexpected dialogs and questions without a scripted answer.
+    QString Problems() const;
+
+private:
+    QTemporaryDir FPortDir;
+    TSavedEnv FEnv;
+    std::unique_ptr<TDoorStationSim> FSim;
+    std::unique_ptr<TMainForm> FWindow;
+    QString FError;
+};

@@ -1,0 +1,332 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "gui/gui_harness.h"
+#include "gui/main_form.h"
+#include "gui/work_frame.h"
+#include "l10n/language_file.h"
+#include "l10n/language_str.h"
+#include "protocol/comm_thread.h"
+
+// The main window against the simulator on a pseudo-terminal: the link
+// display, a newly found door station, the serial-port dialog, the language
+// switch, the close query and the log viewer.
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+    TGuiHarness *FH = nullptr;
+
+    TGuiHarness &H() { return *FH; }
+    QTimer *Timer(const char *Name) { return H().Find<QTimer>(Name); }
+    bool Shown(const char *Name) { return H().Find<QWidget>(Name)->isVisibleTo(&H().Window()); }
+
+    // A door station on COM1 whose question is answered No: linked, nothing read.
+    bool StartLinkedStation(TSimOptions Options = {})
+    {
+        H().Prompts.AnswerYesNo(false);
+        return H().StartSim(1, Options);
+    }
+
+private slots:
+    void init()
+    {
+        FH = new TGuiHarness;
+        QVERIFY(H().Folder.IsValid());
+        H().Folder.WriteConfig(1);
+    }
+    void cleanup()
+    {
+        const QString problems = H().Problems();
+        delete FH;
+        FH = nullptr;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // The three link states: which panel blinks, which image each shows,
+    // which link label the Information page shows, and why the port is
+    // not open.
+    void linkStates_data()
+    {
+        QTest::addColumn<QString>("bus");
+        QTest::addColumn<bool>("portBlinks");
+        QTest::addColumn<int>("portImage");
+        QTest::addColumn<bool>("deviceBlinks");
+        QTest::addColumn<int>("deviceImage");
+        QTest::newRow("no such port") << "missing" << true << int(TMainForm::ImagePortClosed) << true
+                                      << int(TMainForm::ImageNoDevice);
+        QTest::newRow("port open, nothing on the bus")
+            << "silent" << false << int(TMainForm::ImagePortOpen) << true << int(TMainForm::ImageNoDevice);
+        QTest::newRow("door station linked") << "station" << false << int(TMainForm::ImagePortOpen) << false
+                                             << int(TMainForm::ImageDeviceLinked);
+    }
+    void linkStates()
+    {
+        QFETCH(QString, bus);
+        QFETCH(bool, portBlinks);
+        QFETCH(int, portImage);
+        QFETCH(bool, deviceBlinks);
+        QFETCH(int, deviceImage);
+        if (bus == QLatin1String("missing")) {
+            QVERIFY(H().MissingPort(1));
+        } else {
+            TSimOptions options;
+            options.Faults.Absent = bus == QLatin1String("silent");
+            QVERIFY2(bus == QLatin1String("station") ? StartLinkedStation(options) : H().StartSim(1, options),
+                     qPrintable(H().Error()));
+        }
+        TMainForm &w = H().ShowWindow();
+
+        // A blinking panel goes dark and lights up again with its image.
+        if (deviceBlinks)
+            QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), int(TMainForm::ImageNone), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), deviceImage, LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
+        if (portBlinks)
+            QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImageNone), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), portImage, LinkWaitMs);
+        QCOMPARE(Timer("ComUnlinkTimer")->isActive(), portBlinks);
+        QCOMPARE(Timer("DevUnlinkTimer")->isActive(), deviceBlinks);
+        QCOMPARE(w.DeviceLinked(), !deviceBlinks);
+
+        QCOMPARE(Shown("Label_PDevLink"), !deviceBlinks);
+        QCOMPARE(Shown("Label_PDevUnLink"), deviceBlinks);
+        if (deviceBlinks)
+            QCOMPARE(H().Text("Label_Model"), Txt::APP_Unknown);
+        if (portBlinks) {
+            QVERIFY2(w.PanelText(2).contains(QStringLiteral("no such port")), qPrintable(w.PanelText(2)));
+            QVERIFY(H().Find<QWidget>("StatusPanel0")->toolTip().contains(QStringLiteral("check the converter")));
+        } else {
+            QCOMPARE(w.PanelText(2), QString());
+        }
+        QCOMPARE(H().Prompts.Errors(), QStringList());
+    }
+
+    // A door station of another model: one error box, and it never counts
+    // as linked.
+    void otherModel()
+    {
+        TSimOptions options;
+        options.Model = QStringLiteral("KZR70");
+        QVERIFY2(H().StartSim(1, options), qPrintable(H().Error()));
+        TMainForm &w = H().ShowWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(H().Prompts.Errors(), QStringList {Txt::APP_InvalidDeviceLink}, LinkWaitMs);
+        QVERIFY(!w.DeviceLinked());
+        QVERIFY(Timer("DevUnlinkTimer")->isActive());
+        QCOMPARE(w.PanelImage(0), int(TMainForm::ImagePortOpen));
+    }
+
+    // A door station found: the question, Yes, and the whole Upload; the
+    // Information page then shows what the door station holds.
+    void newDeviceRead()
+    {
+        QVERIFY2(H().StartSim(1), qPrintable(H().Error()));
+        TSimState state = H().Sim().State();
+        state.ProjectName = "Tower A";
+        state.DeviceName = "Block 7";
+        state.Cards = GeneratedCards(25);
+        H().Sim().SetState(state);
+        H().Prompts.AnswerYesNo(true);
+        H().ShowWindow();
+
+        QTRY_VERIFY_WITH_TIMEOUT(H().Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
+        QCOMPARE(H().Prompts.Errors(), QStringList());
+        const auto &events = H().Prompts.Events();
+        const bool asked = std::any_of(events.begin(), events.end(), [](const TScriptedPrompts::TEvent &e) {
+            return e.Kind == TScriptedPrompts::TKind::Confirm && e.Text == Txt::APP_ReadNewDevice;
+        });
+        QVERIFY(asked);
+        QCOMPARE(H().Text("Label_Model"), QStringLiteral("VZR40"));
+        QCOMPARE(H().Text("Label_HDVer"), state.HDVersion);
+        QCOMPARE(H().Text("Label_SoftVer"), state.SoftVersion);
+        QCOMPARE(H().Text("Label_Serial"), state.Serial);
+        QCOMPARE(H().Text("Label_WorkVoltage"), QStringLiteral("15.99"));
+        QCOMPARE(H().Text("Label_StandbyVoltage"), QStringLiteral("18.65"));
+        QCOMPARE(H().Text("Label_AccessControl"), Txt::APP_Support);
+        QCOMPARE(H().Text("Label_AccessCardNumber"), QStringLiteral("25"));
+        QCOMPARE(H().Text("Edit_ProjectName"), QStringLiteral("Tower A"));
+        QCOMPARE(H().Text("Edit_DeviceName"), QStringLiteral("Block 7"));
+        QVERIFY(!H().Find<QWidget>("ProgressBar")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(Shown("Label_PDevLink"), LinkWaitMs);
+    }
+
+    // OK stores the port in Config.xml and the thread starts again on it;
+    // Cancel changes nothing.
+    void comSetting_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK on COM7") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void comSetting()
+    {
+        QFETCH(bool, ok);
+        QVERIFY(H().MissingPort(1));
+        QVERIFY2(StartLinkedStation7(), qPrintable(H().Error()));
+        TMainForm &w = H().ShowWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(w.CommThread() && !w.CommThread()->PortErrorText().isEmpty(), LinkWaitMs);
+        const QByteArray before = H().Folder.Config();
+
+        int shownPort = 0;
+        H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&](QWidget *Dialog) {
+            auto *box = Dialog->findChild<QComboBox *>(QStringLiteral("Edit_ComPort"));
+            shownPort = box->currentData().toInt();
+            box->setCurrentIndex(box->findData(7));
+            Dialog->findChild<QPushButton *>(ok ? QStringLiteral("Btn_OK") : QStringLiteral("Btn_Cancel"))->click();
+        });
+        H().Trigger("MM_Setting_Com");
+        QCOMPARE(shownPort, 1);
+        QVERIFY(w.CommThread());
+        if (!ok) {
+            QCOMPARE(H().Folder.Config(), before);
+            QCOMPARE(w.CommThread()->ComPort(), 1);
+            return;
+        }
+        QVERIFY2(H().Folder.Config().contains("PortNum=\"7\""), H().Folder.Config().constData());
+        QCOMPARE(w.CommThread()->ComPort(), 7);
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+    }
+
+    // Captions, the language items and Config.xml follow the switch; the
+    // next start checks the same item again.
+    void languageSwitch()
+    {
+        QVERIFY(H().MissingPort(1));
+        QVERIFY(H().Folder.Remove(QStringLiteral("Language.ITA")));
+        const TLanguageStrings german =
+            TLanguageStrings::FromBytes(ReadBytes(H().Folder.FilePath(QStringLiteral("Language.DEU"))));
+        QVERIFY(german.Value(u"Label_MM_File") != Txt::Label_MM_File);
+        TMainForm &w = H().ShowWindow();
+        QVERIFY(H().Find<QAction>("MM_Setting_Language_English")->isChecked());
+        QVERIFY(!H().Find<QAction>("MM_Setting_Language_Italian")->isVisible());
+        QVERIFY(H().Find<QAction>("MM_Setting_Language_French")->isVisible());
+
+        H().Trigger("MM_Setting_Language_German");
+        QCOMPARE(H().Find<QMenu>("MM_File")->title(), german.Value(u"Label_MM_File"));
+        QCOMPARE(H().Find<QAction>("MM_Setting_Com")->text(), german.Value(u"Label_MM_Setting_Com"));
+        QCOMPARE(H().Text("Btn_Upload"), german.Value(u"Btn_Upload"));
+        QCOMPARE(H().Text("Label_PModel"), german.Value(u"Label_PModel"));
+        QCOMPARE(H().Find<QLineEdit>("Edit_ProjectName")->accessibleName(), german.Value(u"Label_PProjectName"));
+        QCOMPARE(H().Find<QTabWidget>("WorkPage")->tabText(0), german.Value(u"Label_PageInfo"));
+        QVERIFY(H().Find<QAction>("MM_Setting_Language_German")->isChecked());
+        QVERIFY(!H().Find<QAction>("MM_Setting_Language_English")->isChecked());
+        QVERIFY2(H().Folder.Config().contains("Language=\"DEU\""), H().Folder.Config().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), german.Value(u"APP_Device"), LinkWaitMs);
+
+        H().CloseWindow();
+        H().ShowWindow();
+        QVERIFY(H().Find<QAction>("MM_Setting_Language_German")->isChecked());
+        QCOMPARE(H().Text("Btn_Upload"), german.Value(u"Btn_Upload"));
+    }
+
+    // Closing asks about changed data; a cancelled save dialog keeps the
+    // window open with its link display running.
+    void closeQuery_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer"); // -1: not asked, 0: No, 1: Yes
+        QTest::addColumn<QString>("saveAs"); // empty: the dialog is cancelled
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("unchanged") << false << -1 << "" << true;
+        QTest::newRow("changed, No") << true << 0 << "" << true;
+        QTest::newRow("changed, Yes, save cancelled") << true << 1 << "" << false;
+        QTest::newRow("changed, Yes, saved") << true << 1 << "site.ddx" << true;
+    }
+    void closeQuery()
+    {
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, closes);
+        QVERIFY(H().MissingPort(1));
+        TMainForm &w = H().ShowWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(w.CommThread() && Timer("RS485MonTimer")->isActive(), LinkWaitMs);
+        if (edit)
+            QTest::keyClicks(H().Find<QLineEdit>("Edit_ProjectName"), QStringLiteral("North"));
+        if (answer >= 0)
+            H().Prompts.AnswerYesNo(answer == 1);
+        const QString file = saveAs.isEmpty() ? QString() : H().Folder.FilePath(saveAs);
+        if (answer == 1)
+            H().Prompts.AnswerSaveFile(file.isEmpty() ? std::nullopt : std::optional<QString>(file));
+
+        QCOMPARE(w.close(), closes);
+        int asked = 0;
+        for (const auto &e : H().Prompts.Events())
+            asked += e.Kind == TScriptedPrompts::TKind::Confirm && e.Text == Txt::APP_ConfirmFileSave;
+        QCOMPARE(asked, answer >= 0 ? 1 : 0);
+        if (!closes) {
+            QVERIFY(w.CommThread());
+            QVERIFY(Timer("RS485MonTimer")->isActive());
+            QVERIFY(w.isVisible());
+        } else {
+            QVERIFY(!w.CommThread());
+        }
+        if (!file.isEmpty())
+            QVERIFY(QFileInfo(file).isFile());
+    }
+
+    // The log viewer shows the lines gathered since it was last opened.
+    void viewLogTwice()
+    {
+        QVERIFY2(StartLinkedStation(), qPrintable(H().Error()));
+        TMainForm &w = H().ShowWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(w.DeviceLinked(), LinkWaitMs);
+        QStringList shown[2];
+        for (QStringList &lines : shown) {
+            H().Dialogs.Expect(QStringLiteral("TViewLogForm"), [&lines](QWidget *Dialog) {
+                QCOMPARE(Dialog->windowTitle(), QStringLiteral("View Log"));
+                lines = Dialog->findChild<QPlainTextEdit *>(QStringLiteral("LogList"))
+                            ->toPlainText()
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                Dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+            });
+            H().Trigger("MM_Help_ViewLog");
+        }
+        QVERIFY(!shown[0].isEmpty());
+        for (const QString &line : shown[1])
+            QVERIFY2(!shown[0].contains(line), qPrintable(line));
+    }
+
+    // Upload is offered on every page but Access Control, Debug and Trace.
+    void uploadButtonPerPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("Information") << 0 << true;
+        QTest::newRow("Parameter") << 1 << true;
+        QTest::newRow("Advance") << 2 << true;
+        QTest::newRow("Access Control") << 3 << false;
+        QTest::newRow("Room Table") << 4 << true;
+        QTest::newRow("Debug") << 5 << false;
+        QTest::newRow("Trace") << 6 << false;
+    }
+    void uploadButtonPerPage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, upload);
+        QVERIFY(H().MissingPort(1));
+        H().ShowWindow();
+        auto *pages = H().Find<QTabWidget>("WorkPage");
+        pages->setCurrentIndex(page == 6 ? 5 : 6);
+        pages->setCurrentIndex(page);
+        QCOMPARE(pages->currentIndex(), page);
+        QCOMPARE(Shown("Btn_Upload"), upload);
+    }
+
+private:
+    bool StartLinkedStation7()
+    {
+        H().Prompts.AnswerYesNo(false);
+        return H().StartSim(7);
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_main_form.moc"

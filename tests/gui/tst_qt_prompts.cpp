@@ -1,0 +1,252 @@
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "gui/gui_harness.h"
+#include "gui/qt_prompts.h"
+#include "l10n/language_str.h"
+
+// The prompts port in Qt: what the boxes and file dialogs look like and
+// answer, the filters and extensions taken from the core's Windows-style
+// options, the busy cursor and the progress display.
+class TestQtPrompts : public QObject {
+    Q_OBJECT
+
+    TProgramFolder *FFolder = nullptr;
+    TDialogWatcher *FDialogs = nullptr;
+
+private slots:
+    void init()
+    {
+        FFolder = new TProgramFolder;
+        QVERIFY(FFolder->IsValid());
+        FFolder->StartUp();
+        FDialogs = new TDialogWatcher;
+    }
+    void cleanup()
+    {
+        const QStringList unexpected = FDialogs->Unexpected();
+        const int waiting = FDialogs->Waiting();
+        delete FDialogs;
+        delete FFolder;
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+        QCOMPARE(waiting, 0);
+    }
+
+    void fileFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("device file, open") << "Device File(*.ddx)|*.ddx|All File(*.*)|*.*"
+                                           << "Device File (*.ddx);;All File (*)";
+        QTest::newRow("device file, save") << "Device File(*.ddx)|*.ddx" << "Device File (*.ddx)";
+        QTest::newRow("name without patterns") << "Access Card File|*.acd|All File|*.*"
+                                               << "Access Card File (*.acd);;All File (*)";
+        QTest::newRow("upper-case extension") << "TXT File|*.TXT" << "TXT File (*.TXT *.txt)";
+        QTest::newRow("two patterns") << "Tables(*.csv;*.txt)|*.csv;*.txt" << "Tables (*.csv *.txt)";
+    }
+    void fileFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(QtFileFilter(filter), expected);
+    }
+
+    void defaultExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("forOpen");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("save, bare name") << "doc" << false << QStringList() << "doc.ddx";
+        QTest::newRow("save, with the extension") << "doc.ddx" << false << QStringList() << "doc.ddx";
+        QTest::newRow("save, another extension") << "doc.xml" << false << QStringList() << "doc.xml";
+        QTest::newRow("save, dot in the folder only") << "v1.2/doc" << false << QStringList() << "v1.2/doc.ddx";
+        QTest::newRow("open, only the .ddx exists") << "doc" << true << QStringList {"doc.ddx"} << "doc.ddx";
+        QTest::newRow("open, the bare name exists") << "doc" << true << QStringList {"doc", "doc.ddx"} << "doc";
+        QTest::newRow("open, neither exists") << "doc" << true << QStringList() << "doc";
+    }
+    void defaultExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, forOpen);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("v1.2")));
+        for (const QString &name : existing)
+            QVERIFY(WriteBytes(dir.filePath(name), "x"));
+        QCOMPARE(WithDefaultExt(dir.filePath(typed), QStringLiteral("*.ddx"), forOpen), dir.filePath(expected));
+    }
+
+    // Each routine's box: its title from the named texts, its icon, its
+    // buttons, and what pressing one (or Escape, or closing) answers.
+    void messageBoxes_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("error") << "error" << "ok" << Txt::APP_ErrorTitle << int(QMessageBox::Critical) << "";
+        QTest::newRow("info") << "info" << "ok" << "" << int(QMessageBox::NoIcon) << "";
+        QTest::newRow("yes/no: yes") << "yesno" << "yes" << Txt::APP_ConfirmTitle << int(QMessageBox::Question)
+                                     << "yes";
+        QTest::newRow("yes/no: escape") << "yesno" << "escape" << Txt::APP_ConfirmTitle
+                                        << int(QMessageBox::Question) << "no";
+        QTest::newRow("yes/no/cancel: no") << "yesnocancel" << "no" << Txt::APP_ConfirmTitle
+                                           << int(QMessageBox::Question) << "no";
+        QTest::newRow("yes/no/cancel: escape") << "yesnocancel" << "escape" << Txt::APP_ConfirmTitle
+                                               << int(QMessageBox::Question) << "cancel";
+        QTest::newRow("yes/no/cancel: closed") << "yesnocancel" << "close" << Txt::APP_ConfirmTitle
+                                               << int(QMessageBox::Question) << "cancel";
+    }
+    void messageBoxes()
+    {
+        QFETCH(QString, routine);
+        QFETCH(QString, press);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(QString, answer);
+
+        QString seenTitle;
+        QString seenText;
+        int seenIcon = -1;
+        FDialogs->Expect(QStringLiteral("QMessageBox"), [&](QWidget *Dialog) {
+            auto *box = qobject_cast<QMessageBox *>(Dialog);
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenIcon = int(box->icon());
+            if (press == QLatin1String("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (press == QLatin1String("close"))
+                box->close();
+            else
+                box->button(press == QLatin1String("ok")    ? QMessageBox::Ok
+                            : press == QLatin1String("yes") ? QMessageBox::Yes
+                                                            : QMessageBox::No)
+                    ->click();
+        });
+
+        TQtPrompts prompts;
+        const QString text = QStringLiteral("Shown as it is, 100%");
+        QString got;
+        if (routine == QLatin1String("error")) {
+            prompts.ShowError(text);
+        } else if (routine == QLatin1String("info")) {
+            prompts.ShowInfo(text);
+        } else if (routine == QLatin1String("yesno")) {
+            got = prompts.ConfirmYesNo(text) ? QStringLiteral("yes") : QStringLiteral("no");
+        } else {
+            const TConfirmResult r = prompts.ConfirmYesNoCancel(text);
+            got = r == TConfirmResult::Yes ? QStringLiteral("yes")
+                  : r == TConfirmResult::No ? QStringLiteral("no")
+                                             : QStringLiteral("cancel");
+        }
+        QCOMPARE(seenText, text);
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(got, answer);
+    }
+
+    // The harness itself: a box nobody expected is closed and reported, so
+    // the test fails instead of hanging.
+    void unexpectedBoxReported()
+    {
+        TQtPrompts prompts;
+        QVERIFY(!prompts.ConfirmYesNo(QStringLiteral("Nobody expects this")));
+        QCOMPARE(FDialogs->Unexpected().size(), 1);
+        QVERIFY2(FDialogs->Unexpected().constFirst().contains(QStringLiteral("Nobody expects this")),
+                 qPrintable(FDialogs->Unexpected().constFirst()));
+        FDialogs->Clear();
+    }
+
+    // A name typed into the save dialog gets the default extension; the
+    // dialog carries the core's title and filter.
+    void saveDialog()
+    {
+        QTemporaryDir dir;
+        QStringList filters;
+        QString title;
+        FDialogs->Expect(QStringLiteral("SaveDialog"), [&](QWidget *Dialog) {
+            auto *d = qobject_cast<QFileDialog *>(Dialog);
+            title = d->windowTitle();
+            filters = d->nameFilters();
+            d->setDirectory(dir.path());
+            // Typed, as a user would: the name has focus.
+            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), QStringLiteral("site"));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        TQtPrompts prompts;
+        const std::optional<QString> file = prompts.ChooseSaveFile(
+            {QStringLiteral("Save"), QStringLiteral("Device File(*.ddx)|*.ddx"), QStringLiteral("*.ddx"), false, false});
+        QCOMPARE(title, QStringLiteral("Save"));
+        QCOMPARE(filters, QStringList {QStringLiteral("Device File (*.ddx)")});
+        QVERIFY(file.has_value());
+        QCOMPARE(*file, dir.filePath(QStringLiteral("site.ddx")));
+    }
+
+    void openDialogCancelled()
+    {
+        FDialogs->Expect(QStringLiteral("OpenDialog"), [](QWidget *Dialog) { qobject_cast<QDialog *>(Dialog)->reject(); });
+        TQtPrompts prompts;
+        QVERIFY(!prompts.ChooseOpenFile({QStringLiteral("Open"), QStringLiteral("Device File(*.ddx)|*.ddx"),
+                                         QStringLiteral("*.ddx"), true, false}));
+    }
+
+    // Nested operations share one busy cursor; an extra "off" does no harm.
+    void busyCursorNests()
+    {
+        TQtPrompts prompts;
+        prompts.SetBusy(true);
+        prompts.SetBusy(true);
+        prompts.SetBusy(false);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        prompts.SetBusy(false);
+        QVERIFY(!QApplication::overrideCursor());
+        prompts.SetBusy(false);
+        QVERIFY(!QApplication::overrideCursor());
+        // A port that goes while busy leaves no cursor behind.
+        {
+            TQtPrompts other;
+            other.SetBusy(true);
+        }
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // StepProgress shows the bar and keeps counting from where it stood;
+    // timers still run meanwhile, so the link display stays alive.
+    void progress()
+    {
+        QWidget host;
+        auto *bar = new QProgressBar(&host);
+        auto *tip = new QLabel(&host);
+        bar->setVisible(false);
+        host.show();
+        TQtPrompts prompts;
+        prompts.SetProgressControls(bar, tip);
+        prompts.SetProgressMax(40);
+        prompts.SetStatusText(QStringLiteral("Uploading name list 3"));
+        bool timerRan = false;
+        QTimer::singleShot(0, [&] { timerRan = true; });
+        prompts.StepProgress(5);
+        prompts.StepProgress(-1);
+        QCOMPARE(bar->maximum(), 40);
+        QCOMPARE(bar->value(), 6);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(tip->text(), QStringLiteral("Uploading name list 3"));
+        QVERIFY(timerRan);
+        prompts.HideProgress();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(tip->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestQtPrompts)
+#include "tst_qt_prompts.moc"
