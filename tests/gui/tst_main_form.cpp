@@ -157,6 +157,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Shown("Label_PDevLink"), LinkWaitMs);
     }
 
+    // A door station found while a dialog is open waits for it to close:
+    // its question then comes at the next tick, not on top of the dialog.
+    void newDeviceWaitsForDialog()
+    {
+        TSimOptions options;
+        options.Faults.Absent = true;
+        QVERIFY2(StartLinkedStation(options), qPrintable(H().Error()));
+        TMainForm &w = H().ShowWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImagePortOpen), LinkWaitMs);
+        int ticks = 0;
+        connect(Timer("RS485MonTimer"), &QTimer::timeout, this, [&ticks] { ++ticks; });
+        auto asked = [this] {
+            const auto &events = H().Prompts.Events();
+            return std::any_of(events.begin(), events.end(), [](const TScriptedPrompts::TEvent &e) {
+                return e.Kind == TScriptedPrompts::TKind::Confirm && e.Text == Txt::APP_ReadNewDevice;
+            });
+        };
+        bool askedMeanwhile = true;
+        H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&](QWidget *Dialog) {
+            H().Sim().SetFaults(TSimFaults());
+            QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+            const int linkedAt = ticks;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= linkedAt + 3, LinkWaitMs);
+            askedMeanwhile = asked();
+            Dialog->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
+        });
+        H().Trigger("MM_Setting_Com");
+        QVERIFY(!askedMeanwhile);
+        QTRY_VERIFY_WITH_TIMEOUT(asked(), LinkWaitMs);
+    }
+
     // OK stores the port in Config.xml and the thread starts again on it;
     // Cancel changes nothing.
     void comSetting_data()

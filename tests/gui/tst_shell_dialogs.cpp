@@ -42,7 +42,7 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    // The configured port is the selected entry, also one beyond COM12,
+    // The port of Config.xml is the selected entry, also one beyond COM12,
     // which is shown as an entry of its own rather than lost; OK stores the
     // chosen one and keeps the bus speed.
     void portChoice_data()
@@ -64,8 +64,9 @@ private slots:
         QFETCH(QString, choose);
         QFETCH(bool, ok);
         QFETCH(int, stored);
-        ConfigPort = configured;
-        ConfigBaud = 9615;
+        FHarness->Folder.WriteConfig(configured);
+        FHarness->Folder.StartUp();
+        QCOMPARE(ConfigPort, configured);
         TCommSettingForm dialog(FHarness->Prompts, nullptr);
         auto *box = dialog.findChild<QComboBox *>(QStringLiteral("Edit_ComPort"));
         QVERIFY(box);
