@@ -61,3 +61,57 @@ void RegisterDeviceCmds(TDeviceCmdManager &Manager)
     Manager.AddCmdClass(QStringLiteral("S"), 0xC9, TDeviceCmd_C9_S::StaticClass());
     Manager.AddCmdClass(QStringLiteral("R"), 0xC9, TDeviceCmd_C9_R::StaticClass());
 }
+
+namespace {
+
+struct TCommandName {
+    std::uint8_t Code;
+    const char *Name;
+};
+
+// Kept beside the registry so that a new code gets its name in the same edit.
+constexpr TCommandName CommandNames[] = {
+    {0x30, "Write parameters"},
+    {0x31, "Read device information"},
+    {0x32, "Write serial number"},
+    {0x33, "Write name or tag"},
+    {0x34, "Read name list slots"},
+    {0x35, "Begin name list"},
+    {0x36, "Read name or tag"},
+    {0x37, "Read model"},
+    {0x39, "Read advanced parameters"},
+    {0x40, "Write advanced parameters"},
+    {0x82, "Write room table"},
+    {0x83, "Read room table"},
+    {0x84, "Read room table count"},
+    {0x85, "Begin room table"},
+    {0x90, "Start trace"},
+    {0x91, "Trace record"},
+    {0x92, "Stop trace"},
+    {0x95, "Online check"},
+    {0x96, "Online states"},
+    {0x97, "Diagnose"},
+    {0xC0, "Read card summary"},
+    {0xC1, "Read card list"},
+    {0xC2, "Clear cards"},
+    {0xC3, "Delete cards"},
+    {0xC4, "Write cards"},
+    {0xC5, "Set add master card"},
+    {0xC6, "Set delete master card"},
+    {0xC7, "Add card"},
+    {0xC8, "Read presented card"},
+    {0xC9, "Capture next card"},
+};
+
+} // namespace
+
+QString CommandName(std::uint8_t Code)
+{
+    const TDeviceCmdManager &registry = DeviceCmdManager();
+    if (!registry.GetCmdClass(QStringLiteral("S"), Code) && !registry.GetCmdClass(QStringLiteral("R"), Code))
+        return QString();
+    for (const TCommandName &entry : CommandNames)
+        if (entry.Code == Code)
+            return QString::fromLatin1(entry.Name);
+    return QString();
+}

@@ -126,3 +126,8 @@ void RegisterDeviceCmds(TDeviceCmdManager &Manager);
 
 // The program's one registry, filled by RegisterDeviceCmds on first use.
 TDeviceCmdManager &DeviceCmdManager();
+
+// What a registered code does, in a few English words ("Online check"), for
+// reading a bus trace; empty for a code the registry does not hold and for
+// the registered codes whose use is not known (0x38, 0x93, 0x94).
+QString CommandName(std::uint8_t Code);

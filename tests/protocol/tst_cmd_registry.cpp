@@ -85,6 +85,27 @@ private slots:
         QCOMPARE(TDeviceCmd_40_S().CmdCode(), std::uint8_t(0x40));
     }
 
+    // Every registered code has its own name, except the three whose use is
+    // not known; a code the registry does not hold has none.
+    void commandNames()
+    {
+        QSet<int> registered;
+        for (const auto &[key, cls] : DeviceCmdManager().Entries())
+            registered.insert(key.mid(1).toInt(nullptr, 16));
+        QSet<QString> names;
+        QSet<int> named;
+        for (int code = 0; code < 256; ++code) {
+            const QString name = CommandName(std::uint8_t(code));
+            if (name.isEmpty())
+                continue;
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+            named.insert(code);
+        }
+        QCOMPARE(named, registered - QSet<int>({0x38, 0x93, 0x94}));
+        QCOMPARE(CommandName(0x95), QStringLiteral("Online check"));
+    }
+
     void firstEntryWins()
     {
         TDeviceCmdManager manager;
