@@ -139,6 +139,7 @@ template <class TCmd, class TReply, class TFill>
 void TDebugPage::RunScan(bool Voltages, TFill &&Fill)
 {
     ResetDebugTable();
+    FRunTime = QDateTime::currentDateTime();
     SetVoltageColumns(Voltages);
     const int start = std::clamp(Edit_StartAddr, FirstAddress, LastAddress);
     const int end = std::clamp(Edit_EndAddr, FirstAddress, LastAddress);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,10 @@ public:
     void RunDiagnose();
     void ResetDebugTable();
 
+    // When the online check or diagnose whose rows the table holds began;
+    // invalid before the first.
+    QDateTime RunTime() const { return FRunTime; }
+
     // The voltage columns are shown: a diagnose ran last.
     bool VoltageColumnsShown() const { return FVoltageShown; }
 
@@ -79,4 +84,5 @@ private:
 
     TWorkspaceContext &FContext;
     bool FVoltageShown = false;
+    QDateTime FRunTime;
 };

@@ -1,11 +1,13 @@
 #include "workspace/trace_page.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 
 #include "common/my_simple_dataset.h"
 #include "common/prompts.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_roomtable.h"
+#include "protocol/device_cmd.h"
 #include "workspace/card_ops.h"
 #include "workspace/text_export.h"
 #include "workspace/workspace_view.h"
@@ -20,6 +22,27 @@ void DeclareTraceTable(TMySimpleADODataset &Query_Trace)
     Query_Trace.AddField(QStringLiteral("DestAddr"), ftString, 4, QStringLiteral("Destination Address"));
     Query_Trace.AddField(QStringLiteral("TransCode"), ftString, 4, QStringLiteral("Command Code"));
     Query_Trace.AddField(QStringLiteral("TransData"), ftString, 400, QStringLiteral("Command Data"));
+}
+
+QString TransCodeName(const QString &TransCode)
+{
+    bool ok = false;
+    const uint code = TransCode.toUInt(&ok, 16);
+    if (!ok || TransCode.size() != 2)
+        return QString();
+    return CommandName(std::uint8_t(code));
+}
+
+bool TTraceFilter::Matches(const TMySimpleADODataset &Query_Trace, int Row) const
+{
+    if (FText.isEmpty())
+        return true;
+    for (const char *name : {"SrcAddr", "DestAddr", "TransCode"}) {
+        const TField &field = Query_Trace.FieldByName(QLatin1String(name));
+        if (field.TextOf(Query_Trace.ViewValue(Row, field.Index())).contains(FText, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 TTracePage::TTracePage(TWorkspaceContext &Context) : FContext(Context)
@@ -51,6 +74,8 @@ void TTracePage::Btn_StartTraceClick()
     }
     FContext.Link.ClearTraceRecords();
     FContext.Link.SetTracing(true);
+    if (Query_Trace.IsEmpty())
+        FRunTime = QDateTime::currentDateTime();
     FStopTraceEnabled = true;
     FContext.View.SetTraceRunning(true);
 }
@@ -80,6 +105,7 @@ void TTracePage::Btn_ClearTraceClick()
     if (Query_Trace.Active())
         Query_Trace.Close();
     Query_Trace.CreateDataSet();
+    FRunTime = FStopTraceEnabled ? QDateTime::currentDateTime() : QDateTime();
 }
 
 void TTracePage::TraceTimerTimer()
@@ -115,12 +141,17 @@ QList<QStringList> TTracePage::TraceExportLines() const
         header << Query_Trace.Fields(i).DisplayLabel();
     lines << header;
     const int timeField = Query_Trace.FieldByName(QStringLiteral("TraceTime")).Index();
+    // ExportTimeText's format, worked out once for all rows.
+    const QLocale locale;
+    const QString timeFormat = ExportTimeFormat(locale.timeFormat(QLocale::LongFormat));
+    lines.reserve(Query_Trace.RecordCount() + 1);
     for (int row = 0; row < Query_Trace.RecordCount(); ++row) {
         QStringList fields;
+        fields.reserve(Query_Trace.FieldCount());
         for (int i = 0; i < Query_Trace.FieldCount(); ++i) {
             const QVariant &value = Query_Trace.ViewValue(row, i);
             if (i == timeField)
-                fields << (value.isNull() ? QString() : ExportTimeText(value.toTime()));
+                fields << (value.isNull() ? QString() : locale.toString(value.toTime(), timeFormat));
             else
                 fields << Query_Trace.Fields(i).TextOf(value);
         }

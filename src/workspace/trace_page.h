@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,25 @@
 
 // One row per bus transfer the door station reported while tracing.
 void DeclareTraceTable(TMySimpleADODataset &Query_Trace);
+
+// The command name of a row's TransCode (two hexadecimal digits, see
+// CommandName); empty for anything else.
+QString TransCodeName(const QString &TransCode);
+
+// Which rows of a trace table to show: those whose source, destination or
+// command code contains the text, without regard to case. Blanks around the
+// text do not count; no text lets every row through.
+class TTraceFilter {
+public:
+    explicit TTraceFilter(const QString &Text = QString()) { SetText(Text); }
+    void SetText(const QString &Text) { FText = Text.trimmed(); }
+    QString Text() const { return FText; }
+    // Row is a view row of Query_Trace.
+    bool Matches(const TMySimpleADODataset &Query_Trace, int Row) const;
+
+private:
+    QString FText;
+};
 
 // The Trace page: bus traffic the door station reports while tracing.
 class TTracePage {
@@ -35,6 +55,9 @@ public:
     void Btn_ClearTraceClick();
     // Moves the queued trace records into the table.
     void TraceTimerTimer();
+    // When the trace whose rows the table holds began: the start on an empty
+    // table, or the clear while tracing. Invalid before.
+    QDateTime RunTime() const { return FRunTime; }
 
     // Asks for a file and exports; nothing when the table is empty.
     void Btn_ExportTraceClick();
@@ -49,4 +72,5 @@ private:
     TWorkspaceContext &FContext;
     bool FStopTraceEnabled = false;
     bool FInTick = false;
+    QDateTime FRunTime;
 };

@@ -199,6 +199,88 @@ private slots:
         QCOMPARE(lines.at(1).at(1), QLocale(locale).toString(time, format));
     }
 
+    // The date and time a report names: the start on an empty table, kept
+    // by a second start that adds to its rows, taken again by a clear while
+    // tracing, gone after a clear while stopped.
+    void runTime()
+    {
+        QVERIFY(!FPage->RunTime().isValid());
+        const QDateTime before = QDateTime::currentDateTime();
+        Start();
+        const QDateTime started = FPage->RunTime();
+        QVERIFY(started >= before && started <= QDateTime::currentDateTime());
+        QVERIFY(Traced(1, 1));
+        FPage->Btn_StopTraceClick();
+        Start();
+        QCOMPARE(FPage->RunTime(), started);
+        FPage->Btn_ClearTraceClick();
+        QVERIFY(FPage->RunTime() >= started);
+        FPage->Btn_StopTraceClick();
+        FPage->Btn_ClearTraceClick();
+        QVERIFY(!FPage->RunTime().isValid());
+    }
+
+    // Rows whose source, destination or code hold the text, in any case;
+    // the status and the data do not count.
+    void filter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("no text") << "" << QList<int> {1, 2, 3, 4};
+        QTest::newRow("blanks") << "   " << QList<int> {1, 2, 3, 4};
+        QTest::newRow("destination in lower case") << "1a" << QList<int> {1};
+        QTest::newRow("code in lower case") << "c4" << QList<int> {2};
+        QTest::newRow("code with blanks around, not the data") << " 95 " << QList<int> {1};
+        QTest::newRow("source or destination") << "01" << QList<int> {1, 4};
+        QTest::newRow("part of an address") << "1" << QList<int> {1, 4};
+        QTest::newRow("status") << "Success" << QList<int> {};
+    }
+    void filter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, shown);
+        TMySimpleADODataset table;
+        DeclareTraceTable(table);
+        table.CreateDataSet();
+        const QStringList rows[] = {{"01", "1A", "95", ""}, {"2B", "00", "C4", "0102"}, {"", "", "", ""}, {"1F", "01", "31", "95"}};
+        for (const QStringList &r : rows) {
+            table.Insert();
+            table.FieldByName(QStringLiteral("TransSucc")).SetAsString(Txt::APP_Succ);
+            table.FieldByName(QStringLiteral("SrcAddr")).SetAsString(r[0]);
+            table.FieldByName(QStringLiteral("DestAddr")).SetAsString(r[1]);
+            table.FieldByName(QStringLiteral("TransCode")).SetAsString(r[2]);
+            table.FieldByName(QStringLiteral("TransData")).SetAsString(r[3]);
+            table.Post();
+        }
+        const TTraceFilter filter(text);
+        QList<int> matched;
+        for (int row = 0; row < table.RecordCount(); ++row)
+            if (filter.Matches(table, row))
+                matched << row + 1;
+        QCOMPARE(matched, shown);
+    }
+
+    // The name beside a code: two hexadecimal digits of a named command.
+    void transCodeName_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("online check") << "95" << "Online check";
+        QTest::newRow("lower case") << "c4" << "Write cards";
+        QTest::newRow("registered, use unknown") << "38" << "";
+        QTest::newRow("not registered") << "FF" << "";
+        QTest::newRow("empty, a short record") << "" << "";
+        QTest::newRow("one digit") << "9" << "";
+        QTest::newRow("three digits") << "095" << "";
+        QTest::newRow("not hexadecimal") << "G1" << "";
+    }
+    void transCodeName()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QCOMPARE(TransCodeName(code), name);
+    }
+
     // A caption from the language file heads its column.
     void exportLinesFollowLanguage()
     {
