@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev
   fonts-dejavu-core
   libpugixml-dev
+  poppler-utils
   clang libclang-rt-14-dev
   procps
 )
