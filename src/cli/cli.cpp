@@ -178,6 +178,24 @@ bool ParseAddressRange(const QString &Text, int &From, int &To)
     return true;
 }
 
+bool IsPdfFile(const QString &FileName)
+{
+    return FileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+bool WritesPdf(const QStringList &Args)
+{
+    TOptions options;
+    QString error;
+    if (!ParseOptions(Args, options, error) || options.Help)
+        return false;
+    if (options.Command != QLatin1String("check") && options.Command != QLatin1String("trace"))
+        return false;
+    TCommandArgs args;
+    return ParseCommandArgs(options.Args, {{QStringLiteral("-o"), true}, {QStringLiteral("--seconds"), true}}, args, error)
+           && IsPdfFile(args.Value(QStringLiteral("-o")));
+}
+
 const QList<TCommand> &Commands()
 {
     static const QList<TCommand> commands {
@@ -195,10 +213,10 @@ const QList<TCommand> &Commands()
                         "  cards add CARD [--user-code NN] | delete CARD... | master [--add CARD] [--delete CARD]"),
          QStringLiteral("back up, restore, list, clear, add and delete the door station's cards; show or set its master cards"),
          0, -1, &RunCards},
-        {QStringLiteral("check"), QStringLiteral("check online|diagnose FROM-TO [-o FILE.txt]"),
+        {QStringLiteral("check"), QStringLiteral("check online|diagnose FROM-TO [-o FILE.txt|FILE.pdf]"),
          QStringLiteral("ask the indoor monitors FROM to TO (1 to 32) whether they answer, or for their voltages"),
          0, -1, &RunCheck},
-        {QStringLiteral("trace"), QStringLiteral("trace [--seconds S] [-o FILE.txt]"),
+        {QStringLiteral("trace"), QStringLiteral("trace [--seconds S] [-o FILE.txt|FILE.pdf]"),
          QStringLiteral("record the traffic on the bus for S seconds, or until interrupted"),
          0, -1, &RunTrace},
         {QStringLiteral("monitor"), QStringLiteral("monitor"),

@@ -83,6 +83,14 @@ bool ParseCommandArgs(const QStringList &Args, const QList<TArgInfo> &Known, TCo
 // "5" or "1-8", each address 1 to 32; a range may run backwards (no address).
 bool ParseAddressRange(const QString &Text, int &From, int &To);
 
+// A file that -o names is a PDF report when its name ends in ".pdf" (in
+// any case); any other name gets the TAB-separated text export.
+bool IsPdfFile(const QString &FileName);
+// The command line (without the program's name) has check or trace write a
+// PDF report, which needs a QGuiApplication. A line that does not parse
+// does not: its usage error needs none.
+bool WritesPdf(const QStringList &Args);
+
 int RunMonitor(const TContext &Context, const QStringList &Args);
 int RunProbe(const TContext &Context, const QStringList &Args);
 int RunUpload(const TContext &Context, const QStringList &Args);

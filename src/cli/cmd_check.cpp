@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/session.h"
 #include "l10n/language_str.h"
+#include "reports/report.h"
 #include "workspace/card_ops.h"
 #include "workspace/debug_page.h"
 
@@ -50,11 +51,16 @@ int RunCheck(const TContext &Context, const QStringList &Args)
     if (exportFile && fileName.isEmpty())
         return UsageError(command, QStringLiteral("-o needs a file name"));
 
+    const bool pdf = exportFile && IsPdfFile(fileName);
+
     TCliSession session(Context);
     return session.Run([&] {
         if (exportFile)
             CheckOutputFolder(fileName);
         session.Connect();
+        // The report names the door station.
+        if (pdf)
+            session.Workspace().ReadDeviceIdentity();
         TDebugPage &page = session.Workspace().DebugPage();
         page.Edit_StartAddr = from;
         page.Edit_EndAddr = to;
@@ -69,7 +75,17 @@ int RunCheck(const TContext &Context, const QStringList &Args)
             page.Btn_DiagnoseClick();
         else
             page.Btn_OnlineCheckClick();
-        if (exportFile && !page.ExportDebugTo(fileName))
+        if (!exportFile)
+            return;
+        bool written = false;
+        if (pdf) {
+            const std::optional<TReport> report =
+                DebugPageReport(page, ReportHeaderOf(session.Workspace(), page.RunTime()));
+            written = report && SaveReportPdf(*report, fileName);
+        } else {
+            written = page.ExportDebugTo(fileName);
+        }
+        if (!written)
             session.Prompts().ShowDetail(QStringLiteral("No address was asked: nothing was exported."));
     });
 }

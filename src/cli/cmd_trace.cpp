@@ -5,6 +5,7 @@
 #include "cli/session.h"
 #include "common/tick.h"
 #include "l10n/language_str.h"
+#include "reports/report.h"
 #include "workspace/card_ops.h"
 #include "workspace/trace_page.h"
 
@@ -56,11 +57,17 @@ int RunTrace(const TContext &Context, const QStringList &Args)
     if (exportFile && fileName.isEmpty())
         return UsageError(command, QStringLiteral("-o needs a file name"));
 
+    const bool pdf = exportFile && IsPdfFile(fileName);
+
     TCliSession session(Context);
     return session.Run([&] {
         if (exportFile)
             CheckOutputFolder(fileName);
         session.Connect();
+        // The report names the door station; while tracing it would be
+        // asked between the transfers it forwards.
+        if (pdf)
+            session.Workspace().ReadDeviceIdentity();
         // Ctrl-C is how a trace without --seconds ends: the stop must still go out.
         session.SetInterruptible(false);
         TTracePage &page = session.Workspace().TracePage();
@@ -94,8 +101,13 @@ int RunTrace(const TContext &Context, const QStringList &Args)
 
         for (int i = 0; i < StopTries && page.StopTraceEnabled(); ++i)
             page.Btn_StopTraceClick();
-        if (exportFile && !page.ExportTraceTo(fileName))
-            session.Prompts().ShowDetail(QStringLiteral("No transfer was recorded: nothing was exported."));
+        if (exportFile) {
+            const TReportHeader header = ReportHeaderOf(session.Workspace(), page.RunTime());
+            const bool written = pdf ? SaveReportPdf(TraceReport(page.Query_Trace, header), fileName)
+                                     : page.ExportTraceTo(fileName);
+            if (!written)
+                session.Prompts().ShowDetail(QStringLiteral("No transfer was recorded: nothing was exported."));
+        }
         if (page.StopTraceEnabled()) {
             if (portLost)
                 session.Prompts().ShowDetail(QStringLiteral("The port closed while tracing."));

@@ -1,9 +1,19 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "cli/cli.h"
 
 int main(int argc, char *argv[])
 {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (Cli::WritesPdf(args)) {
+        // Reports are drawn with Qt GUI; a terminal has no display to give it.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return Cli::Main(app.arguments().mid(1));
+    }
     QCoreApplication app(argc, argv);
     return Cli::Main(app.arguments().mid(1));
 }

@@ -15,6 +15,7 @@
 #include "support/ctl_process.h"
 #include "common/scripted_prompts.h"
 #include "support/fake_view.h"
+#include "support/pdf_text.h"
 #include "support/test_util.h"
 #include "workspace/workspace.h"
 
@@ -263,6 +264,11 @@ private slots:
         QVERIFY(FPortDir.isValid());
         // The program reads nothing of this process's language or port.
         qunsetenv("VZR40_PORT_DIR");
+        // Nor does it need a display: a PDF is drawn on the offscreen
+        // platform whatever this says.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
     }
 
     void init()
@@ -700,6 +706,73 @@ private slots:
             QCOMPARE(ReadBytes(File("result.txt")), exported);
     }
 
+    // -o FILE.pdf writes the printed report: title, the door station's
+    // model and serial number, the heads, one line per result. A run without
+    // results writes nothing.
+    void pdfReports_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("traced");       // transfers the door station reports
+        QTest::addColumn<QString>("title");    // empty: no file
+        QTest::addColumn<QString>("heads");
+        QTest::addColumn<QStringList>("rows"); // patterns of the result lines
+        using L = QStringList;
+        const QString onlineHeads = R"(User Code\s+Room No\.\s+Name\s+Monitor Dip\s+Online)";
+        QTest::newRow("online check")
+            << L {"check", "online", "1-4", "-o", "@file"} << 0 << "Online Check" << onlineHeads
+            << L {R"(01\s+Online)", R"(02\s+Offline)", R"(03\s+Online)", R"(04\s+Offline)"};
+        QTest::newRow("diagnose")
+            << L {"check", "diagnose", "2-3", "-o", "@file"} << 0 << "Diagnose"
+            << R"(User Code\s+Room No\.\s+Name\s+Online\s+Working Voltage\s+Standby Voltage\s+Dip)"
+            << L {R"(02\s+Offline)", R"(03\s+Online\s+21\.38\s+24\.78)"};
+        QTest::newRow("trace")
+            << L {"trace", "--seconds", "3", "-o", "@file"} << 2 << "Trace"
+            << R"(Number\s+Time\s+Statu\s+Source\s+Destination\s+Code\s+Command Data)"
+            << L {R"(1\s+\d\d:\d\d:\d\d\s+Success\s+\d\d\s+00\s+95\s+\S+)", R"(2\s+\d\d:\d\d:\d\d\s+Success\s+\d\d\s+00\s+31\s+\S+)"};
+        QTest::newRow("a range that runs backwards writes nothing")
+            << L {"check", "online", "8-1", "-o", "@file"} << 0 << "" << "" << L {};
+        QTest::newRow("a trace without transfers writes nothing")
+            << L {"trace", "--seconds", "1", "-o", "@file"} << 0 << "" << "" << L {};
+    }
+    void pdfReports()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, traced);
+        QFETCH(QString, title);
+        QFETCH(QString, heads);
+        QFETCH(QStringList, rows);
+        TSimState state;
+        state.Online = {1, 3, 32};
+        state.Serial = QStringLiteral("2024000017");
+        QVERIFY(StartSim(state));
+        // The extension decides, in any case.
+        const QString file = File("Report.PDF");
+        args.replaceInStrings(QStringLiteral("@file"), file);
+        QProcess ctl;
+        StartCtl(ctl, args);
+        QByteArray seen;
+        if (traced > 0) {
+            QVERIFY2(WaitErrLine(ctl, QStringLiteral("Tracing for"), seen), seen.constData());
+            FSim->SendTrace(traced);
+        }
+        const TRun run = Finish(ctl, 120000);
+        QVERIFY2(run.Exit == 0, (seen + run.Err).constData());
+        QCOMPARE(QFile::exists(file), !title.isEmpty());
+        if (title.isEmpty()) {
+            QVERIFY2(run.Err.contains("nothing was exported"), run.Err.constData());
+            return;
+        }
+        const QStringList pages = PdfPages(file);
+        QCOMPARE(pages.size(), 1);
+        const QStringList lines = pages[0].split(QLatin1Char('\n'));
+        const QStringList once = QStringList {title, heads, R"(Model: VZR40\s+Serial No\.: 2024000017\s+\S.*\d\d:\d\d:\d\d)",
+                                              QStringLiteral("Page 1 of 1")} + rows;
+        for (const QString &pattern : once)
+            QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(R"(^\s*%1\s*$)").arg(pattern))).size() == 1,
+                     qPrintable(pattern + QLatin1Char('\n') + pages[0]));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral(R"(^\s*\d+\s)"))).size(), rows.size());
+    }
+
     // A trace without --seconds records until Ctrl-C, then stops the door
     // station's tracing and ends with success.
     void traceUntilInterrupted()
@@ -934,11 +1007,23 @@ private slots:
         QVERIFY(!QFile::exists(File("cards.acd")));
     }
 
-    // A device file that cannot be written keeps the old one and says why.
+    // A file that cannot be written keeps the old one and says why.
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("done");   // what was shown before the write
+        using L = QStringList;
+        QTest::newRow("device file") << L {"upload", "-o", "@file"} << "dev.ddx" << "Upload success!";
+        QTest::newRow("PDF report") << L {"check", "online", "1-2", "-o", "@file"} << "report.pdf" << "Online Check 2/2";
+    }
     void failedSaveKeepsTheOldFile()
     {
+        QFETCH(QStringList, args);
+        QFETCH(QString, name);
+        QFETCH(QString, done);
         QVERIFY(StartSim(Populated()));
-        const QString file = File("dev.ddx");
+        const QString file = File(name);
         const QByteArray old(100, 'x');
         QVERIFY(WriteBytes(file, old));
         QProcess ctl;
@@ -947,13 +1032,14 @@ private slots:
             const rlimit limit {1000, 1000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
-        StartCtl(ctl, {"upload", "-o", file});
+        args.replaceInStrings(QStringLiteral("@file"), file);
+        StartCtl(ctl, args);
         const TRun run = Finish(ctl, 120000);
         QCOMPARE(run.Exit, 1);
-        QVERIFY2(run.Err.contains("Upload success!"), run.Err.constData());
+        QVERIFY2(run.Err.contains(done.toUtf8()), run.Err.constData());
         QVERIFY2(run.Err.contains("File too large"), run.Err.constData());
         QCOMPARE(ReadBytes(file), old);
-        QCOMPARE(QDir(FFiles->path()).entryList(QDir::Files), QStringList {"dev.ddx"});
+        QCOMPARE(QDir(FFiles->path()).entryList(QDir::Files), QStringList {name});
     }
 };
 

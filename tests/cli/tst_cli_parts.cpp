@@ -88,6 +88,29 @@ private slots:
         QCOMPARE(parsed.Has(QStringLiteral("--yes")), yes);
     }
 
+    // Only a check or a trace told to write a .pdf starts Qt GUI; anything
+    // else must run without it, and a report without it could not be drawn.
+    void writesPdf_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("pdf");
+        using L = QStringList;
+        QTest::newRow("check") << L {"check", "online", "1-8", "-o", "r.pdf"} << true;
+        QTest::newRow("trace, upper case, after =") << L {"--port", "3", "trace", "--seconds", "5", "-o=T.PDF"} << true;
+        QTest::newRow("text export") << L {"check", "online", "1-8", "-o", "r.txt"} << false;
+        QTest::newRow("no file") << L {"trace", "--seconds", "5"} << false;
+        QTest::newRow("another command") << L {"upload", "-o", "dev.pdf"} << false;
+        QTest::newRow("after --, an argument") << L {"check", "online", "--", "-o", "r.pdf"} << false;
+        QTest::newRow("help") << L {"--help", "check", "online", "1-8", "-o", "r.pdf"} << false;
+        QTest::newRow("usage error") << L {"--port", "x", "check", "online", "1-8", "-o", "r.pdf"} << false;
+    }
+    void writesPdf()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, pdf);
+        QCOMPARE(Cli::WritesPdf(args), pdf);
+    }
+
     void addressRange_data()
     {
         QTest::addColumn<QString>("text");
