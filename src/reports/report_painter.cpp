@@ -142,14 +142,18 @@ void TReportPainter::DrawText(QPainter &Painter, const QRectF &Box, const QStrin
     }
 }
 
-// Every column first gets what its widest text needs. What is left of the
-// page goes to all columns in proportion, so the table spans the page;
-// when the page is too narrow the wide column gives up width and wraps,
-// then the heads wrap, and last every column shrinks alike.
+// Every column gets what its widest text needs when the page is wide
+// enough, and what is left goes to all in proportion, so the table spans
+// the page. Otherwise each column starts from the least it can do with (its
+// longest word of the head; the whole of its cells, except the wide column,
+// which wraps) and the room left goes to all columns alike, in proportion to
+// what they lack.
 void TReportPainter::ComputeColumns()
 {
     const QList<TReportColumn> &columns = FReport.Columns();
     const int count = int(columns.size());
+    // A text measured to fit exactly must not wrap for a rounding.
+    const double margin = 2 * FPadX + Mm(0.3);
     std::vector<double> natural(size_t(count), 0);
     std::vector<double> least(size_t(count), 0);
     for (int c = 0; c < count; ++c) {
@@ -160,8 +164,8 @@ void TReportPainter::ComputeColumns()
         double cells = 0;
         for (int row = 0; row < FReport.RowCount(); ++row)
             cells = std::max(cells, FBodyMetrics.horizontalAdvance(FReport.Cell(row, c)));
-        natural[size_t(c)] = std::max(FBoldMetrics.horizontalAdvance(head), cells) + 2 * FPadX;
-        least[size_t(c)] = (columns[c].Wide ? std::max(word, Mm(25)) : std::max(word, cells)) + 2 * FPadX;
+        natural[size_t(c)] = std::max(FBoldMetrics.horizontalAdvance(head), cells) + margin;
+        least[size_t(c)] = std::max(word, columns[c].Wide ? std::min(cells, Mm(25)) : cells) + margin;
     }
 
     auto sum = [](const std::vector<double> &Widths) {
@@ -172,39 +176,17 @@ void TReportPainter::ComputeColumns()
     };
     std::vector<double> widths = natural;
     const double total = sum(natural);
+    const double leastTotal = sum(least);
     if (total <= FWidth) {
         for (double &w : widths)
             w += (FWidth - total) * w / total;
-    } else {
-        // The wide columns give up width first, then the heads wrap.
-        double fixed = 0;
-        double wideLeast = 0;
-        double wideNatural = 0;
-        for (int c = 0; c < count; ++c) {
-            if (columns[c].Wide) {
-                wideLeast += least[size_t(c)];
-                wideNatural += natural[size_t(c)];
-            } else {
-                fixed += natural[size_t(c)];
-            }
-        }
-        if (fixed + wideLeast > FWidth) {
-            fixed = 0;
-            for (int c = 0; c < count; ++c) {
-                if (!columns[c].Wide) {
-                    widths[size_t(c)] = least[size_t(c)];
-                    fixed += least[size_t(c)];
-                }
-            }
-        }
-        const double wideRoom = std::max(FWidth - fixed, wideLeast);
+    } else if (leastTotal >= FWidth) {
         for (int c = 0; c < count; ++c)
-            if (columns[c].Wide)
-                widths[size_t(c)] = wideRoom * natural[size_t(c)] / wideNatural;
-        const double now = sum(widths);
-        if (now > FWidth)
-            for (double &w : widths)
-                w *= FWidth / now;
+            widths[size_t(c)] = least[size_t(c)] * FWidth / leastTotal;
+    } else {
+        const double share = (FWidth - leastTotal) / (total - leastTotal);
+        for (int c = 0; c < count; ++c)
+            widths[size_t(c)] = least[size_t(c)] + share * (natural[size_t(c)] - least[size_t(c)]);
     }
 
     FColumnX.assign(1, 0);
@@ -269,15 +251,22 @@ void TReportPainter::DrawPage(QPainter &Painter, int Page) const
     // says what it is.
     Painter.setPen(Qt::black);
     Painter.setFont(FTitle);
-    Painter.drawText(QRectF(0, 0, FWidth, FTitleMetrics.height()), Qt::AlignLeft | Qt::AlignTop, FReport.Title());
+    Painter.drawText(QRectF(0, 0, FWidth, FTitleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                     FTitleMetrics.elidedText(FReport.Title(), Qt::ElideRight, FWidth));
     const double infoTop = FTitleMetrics.height() + Mm(1);
     const QRectF info(0, infoTop, FWidth, FBodyMetrics.height());
     Painter.setFont(FBody);
-    Painter.drawText(info, Qt::AlignLeft | Qt::AlignTop, HeaderLine());
     const QDateTime &run = FReport.Header().RunTime;
-    if (run.isValid())
-        Painter.drawText(info, Qt::AlignRight | Qt::AlignTop,
-                         QLocale().toString(run.date(), QLocale::ShortFormat) + QLatin1Char(' ') + ExportTimeText(run.time()));
+    double dateWidth = 0;
+    if (run.isValid()) {
+        const QString date =
+            QLocale().toString(run.date(), QLocale::ShortFormat) + QLatin1Char(' ') + ExportTimeText(run.time());
+        Painter.drawText(info, Qt::AlignRight | Qt::AlignTop, date);
+        dateWidth = FBodyMetrics.horizontalAdvance(date) + Mm(5);
+    }
+    // A long custom model name gives way to the date.
+    Painter.drawText(info, Qt::AlignLeft | Qt::AlignTop,
+                     FBodyMetrics.elidedText(HeaderLine(), Qt::ElideRight, FWidth - dateWidth));
     const double ruleY = infoTop + FBodyMetrics.height() + Mm(2);
     Painter.fillRect(QRectF(0, ruleY, FWidth, FLine * 2), Qt::black);
 
