@@ -209,9 +209,11 @@ const QList<TCommand> &Commands()
          QStringLiteral("write one group of a device file to the door station"),
          0, -1, &RunDownload},
         {QStringLiteral("cards"),
-         QStringLiteral("cards backup FILE.acd | restore FILE.acd | list | clear --yes\n"
-                        "  cards add CARD [--user-code NN] | delete CARD... | master [--add CARD] [--delete CARD]"),
-         QStringLiteral("back up, restore, list, clear, add and delete the door station's cards; show or set its master cards"),
+         QStringLiteral("cards backup FILE.acd | restore FILE.acd [--no-backup] | list | clear --yes [--no-backup]\n"
+                        "  cards add CARD [--user-code NN] | delete CARD... | master [--add CARD] [--delete CARD]\n"
+                        "  cards export FILE.acd FILE.csv | import FILE.csv FILE.acd"),
+         QStringLiteral("back up, restore, list, clear, add and delete the door station's cards; show or set its master cards; "
+                        "convert card files to and from CSV"),
          0, -1, &RunCards},
         {QStringLiteral("check"), QStringLiteral("check online|diagnose FROM-TO [-o FILE.txt|FILE.pdf]"),
          QStringLiteral("ask the indoor monitors FROM to TO (1 to 32) whether they answer, or for their voltages"),

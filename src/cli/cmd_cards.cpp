@@ -6,6 +6,8 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
+#include "common/user_file.h"
+#include "workspace/card_csv.h"
 #include "workspace/card_ops.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
@@ -69,6 +71,7 @@ int Restore(const TContext &Context, const TCommandArgs &Args)
         session.Workspace().Cards().PackCardFrames(cards);
 
         session.Connect();
+        session.Workspace().Cards().SetBackupBeforeClear(!Args.Has(QStringLiteral("--no-backup")));
         session.Prompts().SetStatusText(Txt::APP_Downloading);
         session.Workspace().DeviceCardPage().RestoreAccess(fileName);
     });
@@ -103,6 +106,7 @@ int Clear(const TContext &Context, const TCommandArgs &Args)
     }
     return session.Run([&] {
         session.Connect();
+        session.Workspace().Cards().SetBackupBeforeClear(!Args.Has(QStringLiteral("--no-backup")));
         session.Workspace().DeviceCardPage().ClearCards();
     });
 }
@@ -201,6 +205,38 @@ int Master(const TContext &Context, const TCommandArgs &Args)
     });
 }
 
+// An access-card file as CSV, and back; no door station is needed. A file
+// that is refused writes nothing.
+int Export(const TContext &Context, const TCommandArgs &Args)
+{
+    if (Args.Positional.size() != 2)
+        return UsageError(Cards, QStringLiteral("cards export needs an access-card file and a CSV file"));
+    TCliPrompts prompts(Context.Quiet);
+    return RunCommand(prompts, [&] {
+        QString mcardAdd;
+        QString mcardDel;
+        if (!RegularFileOrMissing(Args.Positional.at(0), QStringLiteral("an access-card file")))
+            throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(Args.Positional.at(0))));
+        const TCardList cards = TDevice_VZR40::LoadCardList(Args.Positional.at(0), mcardAdd, mcardDel);
+        CheckOutputFolder(Args.Positional.at(1));
+        WriteCsvFile(Args.Positional.at(1), CardCsvRows(cards));
+        prompts.ShowDetail(QStringLiteral("%1 cards exported").arg(cards.size()));
+    });
+}
+
+int Import(const TContext &Context, const TCommandArgs &Args)
+{
+    if (Args.Positional.size() != 2)
+        return UsageError(Cards, QStringLiteral("cards import needs a CSV file and an access-card file"));
+    TCliPrompts prompts(Context.Quiet);
+    return RunCommand(prompts, [&] {
+        const TCardList cards = CardsFromCsv(ReadCsvFile(Args.Positional.at(0)), TCardList(), QString(), QString());
+        CheckOutputFolder(Args.Positional.at(1));
+        TDevice_VZR40::SaveCardList(cards, QString(), QString(), Args.Positional.at(1));
+        prompts.ShowDetail(QStringLiteral("%1 cards imported").arg(cards.size()));
+    });
+}
+
 } // namespace
 
 int RunCards(const TContext &Context, const QStringList &Args)
@@ -215,9 +251,11 @@ int RunCards(const TContext &Context, const QStringList &Args)
     };
     static const QList<TOperation> operations {
         {QStringLiteral("backup"), {}, &Backup},
-        {QStringLiteral("restore"), {}, &Restore},
+        {QStringLiteral("restore"), {{QStringLiteral("--no-backup"), false}}, &Restore},
         {QStringLiteral("list"), {}, &List},
-        {QStringLiteral("clear"), {{QStringLiteral("--yes"), false}}, &Clear},
+        {QStringLiteral("clear"), {{QStringLiteral("--yes"), false}, {QStringLiteral("--no-backup"), false}}, &Clear},
+        {QStringLiteral("export"), {}, &Export},
+        {QStringLiteral("import"), {}, &Import},
         {QStringLiteral("add"), {{QStringLiteral("--user-code"), true}}, &Add},
         {QStringLiteral("delete"), {}, &Delete},
         {QStringLiteral("master"), {{QStringLiteral("--add"), true}, {QStringLiteral("--delete"), true}}, &Master},

@@ -207,20 +207,25 @@ void TCliSession::Connect()
 
 int TCliSession::Run(const std::function<void()> &Operation)
 {
+    return RunCommand(FPrompts, Operation);
+}
+
+int RunCommand(TCliPrompts &Prompts, const std::function<void()> &Operation)
+{
     try {
         Operation();
         return ExitOk;
     } catch (const ESilentAbort &) {
     } catch (const ECliInterrupted &) {
-        FPrompts.ShowError(QStringLiteral("interrupted"));
+        Prompts.ShowError(QStringLiteral("interrupted"));
     } catch (const EFileError &e) {
-        FPrompts.ShowError(e.Message());
+        Prompts.ShowError(e.Message());
     } catch (const EConvertError &e) {
-        FPrompts.ShowError(e.Message());
+        Prompts.ShowError(e.Message());
     } catch (const EDatasetError &e) {
-        FPrompts.ShowError(e.Message());
+        Prompts.ShowError(e.Message());
     } catch (const std::exception &e) {
-        FPrompts.ShowError(QString::fromLocal8Bit(e.what()));
+        Prompts.ShowError(QString::fromLocal8Bit(e.what()));
     }
     return ExitFailure;
 }

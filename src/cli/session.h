@@ -125,6 +125,10 @@ private:
 
 namespace Cli {
 
+// Runs a command's work: ExitOk when it ran to its end, ExitFailure when it
+// ended by an error (shown through Prompts) or an interruption.
+int RunCommand(TCliPrompts &Prompts, const std::function<void()> &Operation);
+
 // Before a long read: a file that is to be written needs an existing folder,
 // so that nothing read from the bus is thrown away for want of it.
 void CheckOutputFolder(const QString &FileName);

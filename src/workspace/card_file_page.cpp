@@ -1,22 +1,23 @@
 #include "workspace/card_file_page.h"
 
-#include <QScopeGuard>
-
 #include <QDir>
+#include <QScopeGuard>
 
 #include "common/errors.h"
 #include "common/my_simple_dataset.h"
 #include "common/prompts.h"
 #include "common/user_file.h"
 #include "l10n/language_str.h"
+#include "workspace/card_csv.h"
 #include "workspace/card_ops.h"
 #include "workspace/device_card_page.h"
+#include "workspace/table_fields.h"
 #include "workspace/workspace_view.h"
 
 namespace {
 
-const QString CardNoField = QStringLiteral("CardNo");
-const QString UserCodeField = QStringLiteral("UserCode");
+const QString &CardNoField = AccessField::CardNo;
+const QString &UserCodeField = AccessField::UserCode;
 
 // The dialogs require an existing file; a name from elsewhere is held to
 // the same rule instead of reading as an empty list. What is there but is no
@@ -39,9 +40,9 @@ void DropPendingInsert(TMySimpleADODataset &Table)
 void DeclareAccessTable(TMySimpleADODataset &Query_Access)
 {
     Query_Access.SetName(QStringLiteral("Query_Access"));
-    TField &userCode = Query_Access.AddField(QStringLiteral("UserCode"), ftString, 10, QStringLiteral("User Code"));
+    TField &userCode = Query_Access.AddField(AccessField::UserCode, ftString, 10, QStringLiteral("User Code"));
     userCode.Alignment = Qt::AlignCenter;
-    TField &cardNo = Query_Access.AddField(QStringLiteral("CardNo"), ftString, 20, QStringLiteral("Card No."));
+    TField &cardNo = Query_Access.AddField(AccessField::CardNo, ftString, 20, QStringLiteral("Card No."));
     cardNo.Alignment = Qt::AlignCenter;
     cardNo.Required = true;
 }
@@ -336,6 +337,77 @@ void TCardFilePage::AppendFromFile(const QString &FileName)
     AppendCards(TDevice_VZR40::LoadCardList(FileName, mcardAdd, mcardDel));
 }
 
+// ---- CSV ----
+
+void TCardFilePage::Btn_ExportCsvClick()
+{
+    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(CsvFileDialog(QStringLiteral("Export"), true));
+    if (!fileName)
+        return;
+    ExportCsvTo(*fileName);
+}
+
+void TCardFilePage::ExportCsvTo(const QString &FileName)
+{
+    Query_Access.CheckBrowseMode();
+    WriteCsvFile(FileName, CardCsvRows(RowCards()));
+}
+
+void TCardFilePage::Btn_ImportCsvClick()
+{
+    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(CsvFileDialog(QStringLiteral("Import"), false));
+    if (!fileName)
+        return;
+    ImportCsvFrom(*fileName);
+}
+
+void TCardFilePage::ImportCsvFrom(const QString &FileName)
+{
+    Query_Access.CheckBrowseMode();
+    TCardList cards;
+    try {
+        cards = CardsFromCsv(ReadCsvFile(FileName), RowCards(), FContext.Device.MCard_Add(), FContext.Device.MCard_Del());
+    } catch (const EFileError &e) {
+        FContext.Prompts.ShowErrorAbort(e.Message().endsWith(QLatin1String("imported."))
+                                            ? e.Message()
+                                            : e.Message() + QStringLiteral(" Nothing was imported."));
+    }
+    {
+        const auto importEnd = qScopeGuard([this] {
+            DropPendingInsert(Query_Access);
+            FLoadingAccess = false;
+            FContext.View.SetCardCount(Query_Access.RecordCount());
+        });
+        FLoadingAccess = true;
+        const TControlsDisabled frozen(Query_Access);
+        TField &cardNo = Query_Access.FieldByName(CardNoField);
+        TField &userCode = Query_Access.FieldByName(UserCodeField);
+        for (const TCardItem &card : cards) {
+            Query_Access.Insert();
+            cardNo.SetAsString(card.FCardNo);
+            userCode.SetAsString(card.FUserCode);
+            Query_Access.Post();
+        }
+    }
+    // Unlike the cards appended from a device or an access-card file, these
+    // are kept nowhere else yet.
+    if (!cards.empty())
+        FAccessFileChange = true;
+    FContext.Prompts.ShowInfo(QString(Txt::APP_ImportAccessSucc).replace(QLatin1String("%d"), QString::number(cards.size())));
+}
+
+int TCardFilePage::FindCardRow(const QString &Text) const
+{
+    const QString sought = Text.trimmed();
+    if (sought.isEmpty())
+        return -1;
+    const TField &cardNo = Query_Access.FieldByName(CardNoField);
+    for (int row = 0; row < Query_Access.RecordCount(); ++row)
+        if (cardNo.TextOf(Query_Access.ViewValue(row, cardNo.Index())).contains(sought))
+            return row;
+    return -1;
+}
+
 // ---- download ----
 
 void TCardFilePage::Btn_DownloadFileClick()
@@ -343,6 +415,7 @@ void TCardFilePage::Btn_DownloadFileClick()
     Query_Access.CheckBrowseMode();
     if (!FContext.DeviceLinked())
         return;
+    QString saved;
     {
         const TDeviceOperation operation(FContext);
         const TCardList cards = CollectGridCards();
@@ -351,13 +424,14 @@ void TCardFilePage::Btn_DownloadFileClick()
             // door station's cards as they are.
             const TCardFrames frames = FCards.PackCardFrames(cards);
             const TProgressScope progress(FContext.Prompts);
+            saved = FCards.BackupBeforeClear();
             FContext.Prompts.SetProgressMax(int(frames.size()) + 3);
             FContext.Prompts.StepProgress(2);
             FContext.Prompts.SetStatusText(Txt::APP_Downloading);
             FCards.ReplaceDeviceCards(frames, int(cards.size()));
         }
     }
-    FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
+    FContext.Prompts.ShowInfo(TCardOperations::WithBackupNote(Txt::APP_DownloadSucc, saved));
 }
 
 // ---- grid buttons ----

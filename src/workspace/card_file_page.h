@@ -61,6 +61,18 @@ public:
     void SaveAsAccessFile(const QString &FileName);
     void AppendFromFile(const QString &FileName);
 
+    // The list as CSV for spreadsheets, and back: an import checks every
+    // line first and appends all its cards, marking the list changed, or
+    // none, naming the first bad line.
+    void Btn_ExportCsvClick();
+    void Btn_ImportCsvClick();
+    void ExportCsvTo(const QString &FileName);
+    void ImportCsvFrom(const QString &FileName);
+
+    // The first row, from 0, whose card number contains Text; -1 when none
+    // does or Text is empty.
+    int FindCardRow(const QString &Text) const;
+
     // CB_QuickUserCode.
     QString QuickUserCode = QStringLiteral("00");
     // Enter in Edit_QuickCardNo with Text typed; true when a row was added.

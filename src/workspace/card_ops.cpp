@@ -1,5 +1,11 @@
 #include "workspace/card_ops.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
@@ -122,6 +128,52 @@ void TCardOperations::DownloadCards(const TCardList &Cards, const QString &MCard
     (void)MCard_Add;
     (void)MCard_Del;
     DownloadCardFrames(PackCardFrames(Cards));
+}
+
+QString CardBackupFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/vzr40-config/backups");
+}
+
+QString TCardOperations::BackupBeforeClear()
+{
+    if (!FBackupBeforeClear)
+        return QString();
+    QString mcardAdd;
+    QString mcardDel;
+    const std::optional<TCardList> cards = ReadDeviceCards(mcardAdd, mcardDel);
+    if (!cards || cards->empty())
+        return QString();
+    const QString folder = CardBackupFolder();
+    QString serial = FContext.Device.Serial();
+    serial.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    if (serial.isEmpty())
+        serial = QStringLiteral("unknown");
+    const QString file = QStringLiteral("%1/%2_%3.acd")
+                             .arg(folder, serial, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    try {
+        if (!QDir().mkpath(folder))
+            throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(folder));
+        TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, file);
+    } catch (const EFileError &e) {
+        FContext.Prompts.ShowErrorAbort(
+            QStringLiteral("The door station's cards could not be saved before the clear: %1. Nothing was cleared.").arg(e.Message()));
+    }
+    // The newest first: a backup of this second replaces one of the same
+    // name, and the oldest beyond the limit go.
+    QFileInfoList backups = QDir(folder).entryInfoList({QStringLiteral("*.acd")}, QDir::Files, QDir::Time);
+    for (qsizetype i = MaxCardBackups; i < backups.size(); ++i)
+        QFile::remove(backups.at(i).absoluteFilePath());
+    return file;
+}
+
+QString TCardOperations::WithBackupNote(const QString &Msg, const QString &BackupFile)
+{
+    if (BackupFile.isEmpty())
+        return Msg;
+    return Msg + QStringLiteral("\nThe cards the door station held before are saved in \"%1\".")
+                     .arg(QDir::toNativeSeparators(BackupFile));
 }
 
 void TCardOperations::ClearDeviceCards()

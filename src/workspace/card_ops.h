@@ -49,6 +49,16 @@ public:
     // Clears the door station's cards, then writes Frames holding CardCount
     // cards; the view hears how far the list got in between.
     void ReplaceDeviceCards(const TCardFrames &Frames, int CardCount);
+
+    // Before a clear: the door station's cards are read and saved as an
+    // access-card file in CardBackupFolder, named with its serial number and
+    // the time; the newest MaxCardBackups are kept. Returns the file, or
+    // nothing when the door station holds no cards, has no access control,
+    // or backups are off. A failure ends the operation before the clear.
+    QString BackupBeforeClear();
+    void SetBackupBeforeClear(bool On) { FBackupBeforeClear = On; }
+    // Msg, and on a line of its own where the cards were saved, if they were.
+    static QString WithBackupNote(const QString &Msg, const QString &BackupFile);
     // 0xC9; "Communication error!" (and false) on failure, the caller goes on.
     bool ArmCardScan();
     // 0xC8; the card presented since the reader was armed, or empty.
@@ -75,4 +85,9 @@ private:
     bool IsMasterCard(const QString &CardNo) const;
 
     TWorkspaceContext &FContext;
+    bool FBackupBeforeClear = true;
 };
+
+// $XDG_DATA_HOME/vzr40-config/backups (~/.local/share/... by default).
+QString CardBackupFolder();
+inline constexpr int MaxCardBackups = 20;

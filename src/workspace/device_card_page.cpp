@@ -257,15 +257,17 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
     // station's cards as they are.
     const TCardFrames frames = FCards.PackCardFrames(cards);
 
+    QString saved;
     {
         const TDeviceOperation operation(FContext);
         const TProgressScope progress(FContext.Prompts);
+        saved = FCards.BackupBeforeClear();
         FContext.Prompts.SetProgressMax(DownloadProgressMax(int(cards.size())));
         FContext.Prompts.StepProgress(2);
         FContext.Prompts.SetStatusText(Txt::APP_Downloading);
         FCards.ReplaceDeviceCards(frames, int(cards.size()));
     }
-    FContext.Prompts.ShowInfo(Txt::APP_RestoreSucc);
+    FContext.Prompts.ShowInfo(TCardOperations::WithBackupNote(Txt::APP_RestoreSucc, saved));
 }
 
 void TDeviceCardPage::Btn_RestoreAccessClick()
@@ -357,22 +359,28 @@ void TDeviceCardPage::Btn_ClearCardClick()
     FCards.CheckAccessSupport();
     if (!FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmClearAccessData))
         return;
-    {
-        const TDeviceOperation operation(FContext);
-        FCards.ClearDeviceCards();
-    }
-    FContext.Prompts.ShowInfo(Txt::APP_ClearAccessDataSucc);
+    Clear();
 }
 
 void TDeviceCardPage::ClearCards()
 {
     FCards.CheckDeviceLinked();
     FCards.CheckAccessSupport();
+    Clear();
+}
+
+void TDeviceCardPage::Clear()
+{
+    QString saved;
     {
         const TDeviceOperation operation(FContext);
+        {
+            const TProgressScope progress(FContext.Prompts);
+            saved = FCards.BackupBeforeClear();
+        }
         FCards.ClearDeviceCards();
     }
-    FContext.Prompts.ShowInfo(Txt::APP_ClearAccessDataSucc);
+    FContext.Prompts.ShowInfo(TCardOperations::WithBackupNote(Txt::APP_ClearAccessDataSucc, saved));
 }
 
 void TDeviceCardPage::ReadMasterCards(QString &MCard_Add, QString &MCard_Del)

@@ -153,6 +153,8 @@ public:
 private:
     void Backup(const std::function<std::optional<QString>()> &ChooseFile);
     void Restore(const std::function<std::optional<QString>()> &ChooseFile);
+    // The backup, the clear and its message, once the checks are done.
+    void Clear();
     std::optional<TCardList> ReadCardsChecked(QString &MCard_Add, QString &MCard_Del);
     // The card summary's master cards; aborts without access control.
     void ReadMasterCards(QString &MCard_Add, QString &MCard_Del);

@@ -264,6 +264,8 @@ private slots:
         QVERIFY(FPortDir.isValid());
         // The program reads nothing of this process's language or port.
         qunsetenv("VZR40_PORT_DIR");
+        // Card backups before a clear go here, not to the user's folder.
+        qputenv("XDG_DATA_HOME", (FPortDir.path() + QStringLiteral("/data")).toLocal8Bit());
         // Nor does it need a display: a PDF is drawn on the offscreen
         // platform whatever this says.
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -512,9 +514,16 @@ private slots:
         QCOMPARE(mcardAdd, state.MCardAdd);
         QCOMPARE(mcardDel, state.MCardDel);
 
+        const QString backups = FPortDir.path() + QStringLiteral("/data/vzr40-config/backups");
+        QDir(backups).removeRecursively();
         run = Run({"cards", "clear", "--yes"});
         QVERIFY2(run.Exit == 0, run.Err.constData());
         QVERIFY(FSim->State().Cards.isEmpty());
+        // What the clear removed was saved first, and the message says where.
+        const QStringList saves = QDir(backups).entryList({QStringLiteral("*.acd")}, QDir::Files);
+        QCOMPARE(saves.size(), 1);
+        QVERIFY2(run.Err.contains(saves.first().toUtf8()), run.Err.constData());
+        QCOMPARE(int(TDevice_VZR40::LoadCardList(backups + QLatin1Char('/') + saves.first(), mcardAdd, mcardDel).size()), 40);
 
         const QByteArray fileBefore = ReadBytes(file);
         FSim->ClearReceived();
@@ -528,6 +537,43 @@ private slots:
         QCOMPARE(codes.count(0xC4), 3);
         // The file's master cards are only shown; the door station keeps its own.
         QCOMPARE(FSim->State().MCardAdd, state.MCardAdd);
+    }
+
+    // An access-card file to CSV and back, without a door station; a CSV
+    // that is refused writes nothing, and --no-backup clears without a save.
+    void cardFilesAndCsv()
+    {
+        const QString acd = File("cards.acd");
+        const QString csv = File("cards.csv");
+        TCardList cards;
+        for (int i = 1; i <= 3; ++i)
+            cards.push_back({QStringLiteral("0000100%1").arg(i), QStringLiteral("0%1").arg(i), QString()});
+        TDevice_VZR40::SaveCardList(cards, QString(), QString(), acd);
+        TRun run = Run({"cards", "export", acd, csv});
+        QVERIFY2(run.Exit == 0, run.Err.constData());
+        QCOMPARE(ReadBytes(csv), QByteArray("\xEF\xBB\xBF" "Card No.,User Code\r\n00001001,01\r\n00001002,02\r\n00001003,03\r\n"));
+
+        const QString back = File("back.acd");
+        run = Run({"cards", "import", csv, back});
+        QVERIFY2(run.Exit == 0, run.Err.constData());
+        QString add;
+        QString del;
+        QCOMPARE(TDevice_VZR40::LoadCardList(back, add, del), cards);
+
+        QVERIFY(WriteBytes(csv, "Card No.,User Code\n00001001,01\n0000100X,02\n"));
+        run = Run({"cards", "import", csv, File("refused.acd")});
+        QCOMPARE(run.Exit, 1);
+        QVERIFY2(run.Err.contains("Line 3"), run.Err.constData());
+        QVERIFY(!QFile::exists(File("refused.acd")));
+
+        TSimState state = Populated();
+        QVERIFY(StartSim(state));
+        const QString backups = FPortDir.path() + QStringLiteral("/data/vzr40-config/backups");
+        QDir(backups).removeRecursively();
+        run = Run({"cards", "clear", "--yes", "--no-backup"});
+        QVERIFY2(run.Exit == 0, run.Err.constData());
+        QVERIFY(FSim->State().Cards.isEmpty());
+        QVERIFY(QDir(backups).entryList({QStringLiteral("*.acd")}, QDir::Files).isEmpty());
     }
 
     // Refused before any exchange: nothing reaches the door station.

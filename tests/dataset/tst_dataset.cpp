@@ -274,7 +274,6 @@ private slots:
     void refusedStoreStopsTheMove()
     {
         TCardTableFixture f;
-        TScriptedPrompts &prompts = f.Prompts;
         auto &t = f.Query_Access;
         f.AddCard(QStringLiteral("1"));
         f.AddCard(QStringLiteral("2"));

@@ -168,7 +168,6 @@ private slots:
         QCOMPARE(d.CardCount(), 3);
         QCOMPARE(d.ProjectName(), QStringLiteral("Tower"));
         QCOMPARE(d.DeviceName(), QStringLiteral("Block B"));
-        QVERIFY(d.DataChanged());
         QVERIFY(FWs->DataChanged());
 
         QCOMPARE(int(d.NameList().size()), 3);

@@ -78,6 +78,9 @@ private slots:
         QVERIFY(FDir.isValid());
         QVERIFY(W.Start());
         FCards = std::make_unique<TCardOperations>(W.Context);
+        // The backup before a clear has its tests with the Device Operation
+        // sub-page; here the download's own commands are checked.
+        FCards->SetBackupBeforeClear(false);
     }
 
     void init()
@@ -86,6 +89,70 @@ private slots:
         W.Device.SetMCard_Add(QString());
         W.Device.SetMCard_Del(QString());
         NewPage();
+    }
+
+    // The list as CSV and back: a round trip keeps the cards; an import
+    // checks every line first and appends all of them, marking the list
+    // changed, or none.
+    void csvRoundTrip()
+    {
+        for (const QString &card : {QStringLiteral("00000011"), QStringLiteral("00000022")})
+            QVERIFY(TypeRow(card, QStringLiteral("07")));
+        const QString csv = FilePath(QStringLiteral("cards.csv"));
+        FPage->ExportCsvTo(csv);
+        QCOMPARE(ReadBytes(csv), QByteArray("\xEF\xBB\xBF" "Card No.,User Code\r\n00000011,07\r\n00000022,07\r\n"));
+        NewPage();
+        QVERIFY(TypeRow(QStringLiteral("00000033")));
+        QVERIFY(RunWorkspaceAction(W.Prompts, [&] { FPage->ImportCsvFrom(csv); }));
+        QCOMPARE(Rows(), (QStringList {"00000033/00", "00000011/07", "00000022/07"}));
+        QVERIFY(FPage->AccessFileChange());
+        QCOMPARE(W.View.CardCount, 3);
+        QCOMPARE(W.Prompts.Infos(), QStringList {QStringLiteral("Import completed, 2 cards added")});
+    }
+
+    void csvImportRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QByteArray head("Card No.;User Code\n00000001;01\n");
+        QTest::newRow("letters") << head + "0000000A;01\n" << QStringLiteral("Line 3: Card No. \"0000000A\": ") + Txt::APP_CardNoMustBeNumber;
+        QTest::newRow("seven digits") << head + "1234567;01\n" << QStringLiteral("Line 3: Card No. \"1234567\": ") + Txt::APP_CardNoLengthError;
+        QTest::newRow("out of range") << head + "16777215;01\n" << QStringLiteral("Line 3: Card No. \"16777215\": ") + Txt::APP_CardNoRangeError;
+        QTest::newRow("user code 33") << head + "00000002;33\n" << QStringLiteral("Line 3: User Code \"33\"");
+        QTest::newRow("user code 5") << head + "00000002;5\n" << QStringLiteral("Line 3: User Code \"5\"");
+        QTest::newRow("twice in the file") << head + "00000001;02\n" << QStringLiteral("Line 3: Card No. \"00000001\": ") + Txt::APP_AlreadyExistsCardNo;
+        QTest::newRow("already in the list") << head + "00000099;02\n" << QStringLiteral("Line 3: Card No. \"00000099\": ") + Txt::APP_AlreadyExistsCardNo;
+        QTest::newRow("a master card") << head + "00004242;02\n" << QStringLiteral("Line 3: Card No. \"00004242\": ") + Txt::APP_UserManageCardSameError;
+        QByteArray many("Card No.,User Code\r\n");
+        for (int i = 1; i <= 1000; ++i)
+            many += QByteArray::number(10000000 + i) + ",01\r\n";
+        QTest::newRow("past 1000 rows") << many << QStringLiteral("Line 1001: ") + Txt::APP_MaxCardError;
+    }
+    void csvImportRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        W.Device.SetMCard_Add(QStringLiteral("00004242"));
+        QVERIFY(TypeRow(QStringLiteral("00000099")));
+        const bool changed = FPage->AccessFileChange();
+        const QString csv = FilePath(QStringLiteral("bad.csv"));
+        QVERIFY(WriteBytes(csv, content));
+        QVERIFY(!RunWorkspaceAction(W.Prompts, [&] { FPage->ImportCsvFrom(csv); }));
+        QCOMPARE(W.Prompts.Errors().size(), 1);
+        QVERIFY2(W.Prompts.Errors().first().startsWith(message), qPrintable(W.Prompts.Errors().first()));
+        QCOMPARE(Rows(), QStringList {"00000099/00"});
+        QCOMPARE(FPage->AccessFileChange(), changed);
+    }
+
+    void findCardRow()
+    {
+        for (const QString &card : {QStringLiteral("00012345"), QStringLiteral("00054321"), QStringLiteral("00099999")})
+            QVERIFY(TypeRow(card));
+        QCOMPARE(FPage->FindCardRow(QStringLiteral("543")), 1);
+        QCOMPARE(FPage->FindCardRow(QStringLiteral("  99 ")), 2);
+        QCOMPARE(FPage->FindCardRow(QStringLiteral("000")), 0);
+        QCOMPARE(FPage->FindCardRow(QStringLiteral("777")), -1);
+        QCOMPARE(FPage->FindCardRow(QString()), -1);
     }
 
     void created()

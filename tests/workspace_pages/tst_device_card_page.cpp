@@ -28,6 +28,7 @@ class TestDeviceCardPage : public QObject {
 
     TSimWorkspace W;
     QTemporaryDir FDir;
+    QTemporaryDir FData;
     std::unique_ptr<TCardOperations> FCards;
     std::unique_ptr<TDeviceCardPage> FPage;
 
@@ -51,12 +52,96 @@ private slots:
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
+        QVERIFY(FData.isValid());
+        qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
         QVERIFY(W.Start());
         FCards = std::make_unique<TCardOperations>(W.Context);
         FPage = std::make_unique<TDeviceCardPage>(W.Context, *FCards);
     }
 
-    void init() { QVERIFY(W.Reset(StationWith(16))); }
+    // The command sequences below are those of the operations themselves;
+    // the backup before a clear has tests of its own.
+    void init()
+    {
+        QVERIFY(W.Reset(StationWith(16)));
+        FCards->SetBackupBeforeClear(false);
+    }
+
+    // Before a restore or a clear, the cards the door station holds are
+    // saved in the backup folder and the success message names the file;
+    // a backup that fails clears nothing.
+    void backupBeforeClear_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("folderBlocked");
+        QTest::newRow("restore") << "restore" << false;
+        QTest::newRow("clear") << "clear" << false;
+        QTest::newRow("restore, folder blocked") << "restore" << true;
+        QTest::newRow("clear, folder blocked") << "clear" << true;
+    }
+    void backupBeforeClear()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, folderBlocked);
+        const TSimState held = StationWith(23);
+        QVERIFY(W.Reset(held));
+        W.Device.SetSerial(QStringLiteral("20/24 007"));
+        FCards->SetBackupBeforeClear(true);
+        QDir(CardBackupFolder()).removeRecursively();
+        if (folderBlocked) {
+            QVERIFY(QDir().mkpath(QFileInfo(CardBackupFolder()).path()));
+            QVERIFY(WriteBytes(CardBackupFolder(), "a file where the folder belongs"));
+        }
+        const QString file = WriteCardFile(QStringLiteral("restore.acd"), CardListOf(GeneratedCards(5)));
+        W.View.OnShowCardView = [](TCardViewLogic &) { return true; };
+        const bool done = RunWorkspaceAction(W.Prompts, [&] {
+            if (operation == QLatin1String("restore"))
+                FPage->RestoreAccess(file);
+            else
+                FPage->ClearCards();
+        });
+        if (folderBlocked) {
+            QFile::remove(CardBackupFolder());
+            QVERIFY(!done);
+            QCOMPARE(W.Prompts.Errors().size(), 1);
+            QVERIFY(W.Prompts.Errors().first().endsWith(QStringLiteral("Nothing was cleared.")));
+            QVERIFY(!W.Codes().contains(0xC2));
+            QCOMPARE(W.Sim->State().Cards, held.Cards);
+            return;
+        }
+        QVERIFY(done);
+        const QFileInfoList saved = QDir(CardBackupFolder()).entryInfoList({QStringLiteral("*.acd")}, QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved.first().fileName().startsWith(QStringLiteral("20_24_007_")));
+        QString add;
+        QString del;
+        QCOMPARE(TDevice_VZR40::LoadCardList(saved.first().absoluteFilePath(), add, del), CardListOf(held.Cards));
+        QVERIFY(W.Prompts.Infos().last().contains(QDir::toNativeSeparators(saved.first().absoluteFilePath())));
+        // The backup is read before the clear.
+        QVERIFY(W.Codes().indexOf(0xC1) < W.Codes().indexOf(0xC2));
+        QCOMPARE(W.Sim->State().Cards.size(), operation == QLatin1String("restore") ? 5 : 0);
+    }
+
+    // The newest backups are kept, the oldest beyond the limit go.
+    void backupsArePruned()
+    {
+        QVERIFY(W.Reset(StationWith(3)));
+        FCards->SetBackupBeforeClear(true);
+        QDir(CardBackupFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(CardBackupFolder()));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+        for (int i = 0; i < MaxCardBackups; ++i) {
+            QFile f(QStringLiteral("%1/old%2.acd").arg(CardBackupFolder()).arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            QVERIFY(f.setFileTime(old.addSecs(i), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(RunWorkspaceAction(W.Prompts, [&] { FPage->ClearCards(); }));
+        const QStringList kept = QDir(CardBackupFolder()).entryList({QStringLiteral("*.acd")}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), MaxCardBackups);
+        QVERIFY(!kept.contains(QStringLiteral("old00.acd")));
+        QVERIFY(kept.contains(QStringLiteral("old01.acd")));
+    }
 
     // Every button refuses to start without a device or without access
     // control, before it sends anything else.
