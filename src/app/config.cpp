@@ -30,12 +30,12 @@ void Report(const QString &Line)
 
 bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
 {
-    pugi::xml_document Doc;
-    pugi::xml_node Root = Doc.append_child("Root");
-    pugi::xml_node ComPort = Root.append_child("ComPort");
-    ComPort.append_attribute("PortNum") = Port;
-    ComPort.append_attribute("BaudRate") = Baud;
-    Root.append_child("Language").append_attribute("Language") = Code.toUtf8().constData();
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Root");
+    pugi::xml_node comPort = root.append_child("ComPort");
+    comPort.append_attribute("PortNum") = Port;
+    comPort.append_attribute("BaudRate") = Baud;
+    root.append_child("Language").append_attribute("Language") = Code.toUtf8().constData();
 
     struct TWriter : pugi::xml_writer {
         QByteArray Data;
@@ -43,34 +43,34 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
         {
             Data.append(static_cast<const char *>(Bytes), qsizetype(Size));
         }
-    } Writer;
-    Doc.save(Writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    } writer;
+    doc.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
 
-    const QString Folder = ConfigFolder();
-    const QString Path = Folder + QLatin1String(ConfigFileName);
-    QString Problem;
-    if (!QDir().mkpath(Folder)) {
-        Problem = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(Folder));
+    const QString folder = ConfigFolder();
+    const QString path = folder + QLatin1String(ConfigFileName);
+    QString problem;
+    if (!QDir().mkpath(folder)) {
+        problem = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
     } else {
-        QSaveFile File(Path);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Writer.Data) != Writer.Data.size() || !File.commit())
-            Problem = File.errorString();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(writer.Data) != writer.Data.size() || !file.commit())
+            problem = file.errorString();
     }
-    if (Problem.isEmpty())
+    if (problem.isEmpty())
         return true;
-    const QString Line = QStringLiteral("%1: cannot write %2 (%3)")
-                             .arg(QLatin1String(ConfigFileName), QDir::toNativeSeparators(Path), Problem);
-    Report(Line);
+    const QString line = QStringLiteral("%1: cannot write %2 (%3)")
+                             .arg(QLatin1String(ConfigFileName), QDir::toNativeSeparators(path), problem);
+    Report(line);
     if (Error)
-        *Error = Line;
+        *Error = line;
     return false;
 }
 
 // Port and language of a Config.xml; false with Problem when it cannot be used.
 bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QString &Code, QString &Problem)
 {
-    QByteArray Data;
-    if (!ReadUserFile(Path, QStringLiteral("a configuration file"), Data, Problem)) {
+    QByteArray data;
+    if (!ReadUserFile(Path, QStringLiteral("a configuration file"), data, Problem)) {
         if (Problem.isEmpty())
             Problem = QStringLiteral("\"%1\" is a link that leads nowhere").arg(QDir::toNativeSeparators(Path));
         // The report goes on after it: "; using defaults".
@@ -78,36 +78,36 @@ bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QStri
             Problem.chop(1);
         return false;
     }
-    pugi::xml_document Doc;
-    const pugi::xml_parse_result Result = Doc.load_buffer(Data.constData(), size_t(Data.size()));
-    if (!Result) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = doc.load_buffer(data.constData(), size_t(data.size()));
+    if (!result) {
         Problem = QStringLiteral("not well-formed XML (%1 at offset %2)")
-                      .arg(QString::fromUtf8(Result.description()))
-                      .arg(qlonglong(Result.offset));
+                      .arg(QString::fromUtf8(result.description()))
+                      .arg(qlonglong(result.offset));
         return false;
     }
-    const pugi::xml_node Root = Doc.child("Root");
-    if (!Root) {
+    const pugi::xml_node root = doc.child("Root");
+    if (!root) {
         Problem = QStringLiteral("no Root element");
         return false;
     }
-    if (const pugi::xml_node ComPort = Root.child("ComPort")) {
-        const QString Text = QString::fromUtf8(ComPort.attribute("PortNum").value());
-        bool Ok = false;
-        const int Value = Text.toInt(&Ok, 10);
-        if (!Ok) {
-            Problem = QStringLiteral("PortNum \"%1\" is not a whole number").arg(Text);
+    if (const pugi::xml_node comPort = root.child("ComPort")) {
+        const QString text = QString::fromUtf8(comPort.attribute("PortNum").value());
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        if (!ok) {
+            Problem = QStringLiteral("PortNum \"%1\" is not a whole number").arg(text);
             return false;
         }
-        Port = Value;
+        Port = value;
         // BaudRate is written but never read: the bus always runs at 9615.
         Baud = DefaultConfigBaud;
     }
-    if (const pugi::xml_node Language = Root.child("Language")) {
-        const int Found = FindLanguage(QString::fromUtf8(Language.attribute("Language").value()));
-        if (Found >= 0) {
-            Index = Found;
-            Code = LanguageList()[Found];
+    if (const pugi::xml_node language = root.child("Language")) {
+        const int found = FindLanguage(QString::fromUtf8(language.attribute("Language").value()));
+        if (found >= 0) {
+            Index = found;
+            Code = LanguageList()[found];
         }
     }
     return true;
@@ -122,15 +122,15 @@ QString ProgramFolder()
 
 QString ConfigFolder()
 {
-    const QString Program = ProgramFolder();
-    if (::access(QFile::encodeName(Program).constData(), W_OK) == 0)
-        return Program;
-    QString Base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (Base.isEmpty() || !QDir::isAbsolutePath(Base))
-        Base = QDir::homePath() + QLatin1String("/.config");
-    if (!Base.endsWith(QLatin1Char('/')))
-        Base += QLatin1Char('/');
-    return Base + QLatin1String("vzr40-config/");
+    const QString program = ProgramFolder();
+    if (::access(QFile::encodeName(program).constData(), W_OK) == 0)
+        return program;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1String("/.config");
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + QLatin1String("vzr40-config/");
 }
 
 QString ConfigFilePath()
@@ -145,40 +145,43 @@ QString LanguageFilePath(const QString &Code)
 
 void CreateDefaultConfig()
 {
-    const QFileInfo Existing(ConfigFilePath());
-    if (Existing.exists() || Existing.isSymLink())
+    const QFileInfo existing(ConfigFilePath());
+    if (existing.exists() || existing.isSymLink())
         return;
-    QString Code = QStringLiteral("ENU");
-    const QString Locale = LocaleLanguageCode();
-    const int Index = FindLanguage(Locale);
-    if (Index >= 0 && LanguageFileExists(LanguageFilePath(Locale)))
-        Code = LanguageList()[Index];
-    WriteConfigFile(ConfigPort, ConfigBaud, Code, nullptr);
+    QString code = QStringLiteral("ENU");
+    const QString locale = LocaleLanguageCode();
+    const int index = FindLanguage(locale);
+    if (index >= 0 && LanguageFileExists(LanguageFilePath(locale)))
+        code = LanguageList()[index];
+    WriteConfigFile(ConfigPort, ConfigBaud, code, nullptr);
 }
 
 void LoadConfig()
 {
     ConfiguredLanguage.clear();
-    const QString Path = ConfigFilePath();
-    const QFileInfo Info(Path);
-    if (!Info.exists() && !Info.isSymLink())
+    const QString path = ConfigFilePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return;
-    int Port = ConfigPort;
-    int Baud = ConfigBaud;
-    int Index = LanguageIndex;
-    QString Code;
-    QString Problem;
-    if (ReadConfigFile(Path, Port, Baud, Index, Code, Problem)) {
-        ConfigPort = Port;
-        ConfigBaud = Baud;
-        LanguageIndex = Index;
-        ConfiguredLanguage = Code;
+    int port = ConfigPort;
+    int baud = ConfigBaud;
+    int index = LanguageIndex;
+    QString code;
+    QString problem;
+    if (ReadConfigFile(path, port, baud, index, code, problem)) {
+        ConfigPort = port;
+        ConfigBaud = baud;
+        LanguageIndex = index;
+        ConfiguredLanguage = code;
     } else {
         ConfigPort = DefaultConfigPort;
         ConfigBaud = DefaultConfigBaud;
-        Report(QStringLiteral("%1: %2; using defaults").arg(QLatin1String(ConfigFileName), Problem));
+        Report(QStringLiteral("%1: %2; using defaults").arg(QLatin1String(ConfigFileName), problem));
     }
-    LoadLanguageFile(LanguageFilePath(GetLanguageCode()));
+    const QString languagePath = LanguageFilePath(GetLanguageCode());
+    if (!LoadLanguageFile(languagePath) && !LanguageStrings().FromFile())
+        Report(QStringLiteral("%1: no such language file in %2; the built-in English texts are shown")
+                   .arg(QFileInfo(languagePath).fileName(), QDir::toNativeSeparators(ProgramFolder())));
     LoadLanguageTexts();
 }
 

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QFileInfo>
 
 #include "cli/cli.h"
 #include "cli/session.h"
@@ -58,7 +57,7 @@ int Restore(const TContext &Context, const TCommandArgs &Args)
     return session.Run([&] {
         // Everything that can refuse the file does so before the door
         // station's cards are cleared, and before any exchange at all.
-        if (!QFileInfo(fileName).isFile())
+        if (!RegularFileOrMissing(fileName, QStringLiteral("an access-card file")))
             throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(fileName)));
         QString mcardAdd;
         QString mcardDel;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,10 +96,7 @@ bool ReadUserFile(const QString &Path, const QString &Wanted, QByteArray &Data, 
         Error = CannotRead(Path, qt_error_string(errno));
         return false;
     }
-    struct TClose {
-        int Fd;
-        ~TClose() { ::close(Fd); }
-    } closer {fd};
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         Error = CannotRead(Path, qt_error_string(errno));

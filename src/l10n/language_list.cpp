@@ -7,59 +7,59 @@ int LanguageIndex = 0;
 
 const QStringList &LanguageList()
 {
-    static const QStringList List{
+    static const QStringList list{
         QStringLiteral("ENU"), QStringLiteral("CHS"), QStringLiteral("CHT"), QStringLiteral("DEU"),
         QStringLiteral("ESP"), QStringLiteral("FRA"), QStringLiteral("ITA"), QStringLiteral("PTG"),
         QStringLiteral("RUS"), QStringLiteral("TRK"), QStringLiteral("SKY"), QStringLiteral("CSY"),
     };
-    return List;
+    return list;
 }
 
 int FindLanguage(QStringView Code)
 {
-    const QStringList &List = LanguageList();
-    for (int i = 0; i < List.size(); ++i)
-        if (List[i].compare(Code, Qt::CaseInsensitive) == 0)
+    const QStringList &list = LanguageList();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].compare(Code, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
 QString GetLanguageCode()
 {
-    const QStringList &List = LanguageList();
-    if (LanguageIndex < 0 || LanguageIndex >= List.size())
-        return List.first();
-    return List[LanguageIndex];
+    const QStringList &list = LanguageList();
+    if (LanguageIndex < 0 || LanguageIndex >= list.size())
+        return list.first();
+    return list[LanguageIndex];
 }
 
 QString LanguageCodeForLocale(QStringView LocaleName)
 {
     // language[_territory][.codeset][@modifier]
-    QStringView Name = LocaleName;
-    for (qsizetype i = 0; i < Name.size(); ++i)
-        if (Name[i] == QLatin1Char('.') || Name[i] == QLatin1Char('@')) {
-            Name = Name.left(i);
+    QStringView name = LocaleName;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i] == QLatin1Char('.') || name[i] == QLatin1Char('@')) {
+            name = name.left(i);
             break;
         }
-    const qsizetype Sep = Name.indexOf(QLatin1Char('_'));
-    const QString Language = (Sep >= 0 ? Name.left(Sep) : Name).toString().toLower();
-    const QString Territory = Sep >= 0 ? Name.mid(Sep + 1).toString().toUpper() : QString();
+    const qsizetype sep = name.indexOf(QLatin1Char('_'));
+    const QString language = (sep >= 0 ? name.left(sep) : name).toString().toLower();
+    const QString territory = sep >= 0 ? name.mid(sep + 1).toString().toUpper() : QString();
 
-    struct Entry {
+    struct TEntry {
         const char *Language;
         const char *Code;
     };
-    static const Entry Plain[] = {
+    static const TEntry plain[] = {
         {"en", "ENU"}, {"de", "DEU"}, {"fr", "FRA"}, {"es", "ESP"}, {"it", "ITA"}, {"pt", "PTG"},
         {"ru", "RUS"}, {"tr", "TRK"}, {"sk", "SKY"}, {"cs", "CSY"},
     };
-    for (const Entry &E : Plain)
-        if (Language == QLatin1String(E.Language))
-            return QLatin1String(E.Code);
-    if (Language == QLatin1String("zh")) {
-        if (Territory == QLatin1String("CN") || Territory == QLatin1String("SG"))
+    for (const TEntry &e : plain)
+        if (language == QLatin1String(e.Language))
+            return QLatin1String(e.Code);
+    if (language == QLatin1String("zh")) {
+        if (territory == QLatin1String("CN") || territory == QLatin1String("SG"))
             return QStringLiteral("CHS");
-        if (Territory == QLatin1String("TW") || Territory == QLatin1String("HK") || Territory == QLatin1String("MO"))
+        if (territory == QLatin1String("TW") || territory == QLatin1String("HK") || territory == QLatin1String("MO"))
             return QStringLiteral("CHT");
     }
     return QString();
@@ -67,28 +67,28 @@ QString LanguageCodeForLocale(QStringView LocaleName)
 
 QString LocaleLanguageCode()
 {
-    QString Name;
-    const QString Language = qEnvironmentVariable("LANGUAGE");
-    for (const QString &Entry : Language.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        Name = Entry;
+    QString name;
+    const QString language = qEnvironmentVariable("LANGUAGE");
+    for (const QString &entry : language.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        name = entry;
         break;
     }
-    for (const char *Variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (!Name.isEmpty())
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (!name.isEmpty())
             break;
-        Name = qEnvironmentVariable(Variable);
+        name = qEnvironmentVariable(variable);
     }
-    return LanguageCodeForLocale(Name);
+    return LanguageCodeForLocale(name);
 }
 
 int SystemLanguageIndex()
 {
-    const QString Code = LocaleLanguageCode();
-    return Code.isEmpty() ? -1 : FindLanguage(Code);
+    const QString code = LocaleLanguageCode();
+    return code.isEmpty() ? -1 : FindLanguage(code);
 }
 
 void BuildLanguageList()
 {
-    const int Index = SystemLanguageIndex();
-    LanguageIndex = Index < 0 ? 0 : Index;
+    const int index = SystemLanguageIndex();
+    LanguageIndex = index < 0 ? 0 : index;
 }

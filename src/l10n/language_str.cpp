@@ -23,14 +23,14 @@ std::span<const TNamedText> NamedTexts()
 
 const TNamedText *FindNamedText(QStringView Key)
 {
-    for (const TNamedText &Item : Table)
-        if (Item.Key.compare(Key, Qt::CaseInsensitive) == 0)
-            return &Item;
+    for (const TNamedText &item : Table)
+        if (item.Key.compare(Key, Qt::CaseInsensitive) == 0)
+            return &item;
     return nullptr;
 }
 
 void RestoreBuiltInTexts()
 {
-    for (const TNamedText &Item : Table)
-        *Item.Text = Item.English.toString();
+    for (const TNamedText &item : Table)
+        *item.Text = item.English.toString();
 }

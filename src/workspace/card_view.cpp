@@ -1,9 +1,12 @@
 #include "workspace/card_view.h"
 
+#include <QScopeGuard>
+
 #include "common/my_simple_dataset.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
 #include "workspace/card_ops.h"
+#include "workspace/table_fields.h"
 
 namespace {
 constexpr int DeleteTimeOut = 2000;
@@ -13,11 +16,11 @@ void DeclareCardViewTable(TMySimpleADODataset &Query_Access)
 {
     Query_Access.SetName(QStringLiteral("Query_Access"));
     // Only the tick can be changed in the dialog's grid.
-    Query_Access.AddField(QStringLiteral("UserCode"), ftString, 10, QStringLiteral("User Code")).ReadOnly = true;
-    TField &cardNo = Query_Access.AddField(QStringLiteral("CardNo"), ftString, 20, QStringLiteral("Card No."));
+    Query_Access.AddField(AccessField::UserCode, ftString, 10, QStringLiteral("User Code")).ReadOnly = true;
+    TField &cardNo = Query_Access.AddField(AccessField::CardNo, ftString, 20, QStringLiteral("Card No."));
     cardNo.Required = true;
     cardNo.ReadOnly = true;
-    Query_Access.AddField(QStringLiteral("Selected"), ftBoolean);
+    Query_Access.AddField(AccessField::Selected, ftBoolean);
 }
 
 TCardViewLogic::TCardViewLogic(TWorkspaceContext &Context, TCardOperations &Cards, TCardViewMode Mode,
@@ -25,9 +28,9 @@ TCardViewLogic::TCardViewLogic(TWorkspaceContext &Context, TCardOperations &Card
     : FContext(Context), FCards(Cards), FMode(Mode), FMCard_Add(MCard_Add), FMCard_Del(MCard_Del)
 {
     DeclareCardViewTable(Query_Access);
-    Query_Access.FieldByName(QStringLiteral("Selected")).SetDisplayLabel(Txt::Field_Selected);
-    Query_Access.FieldByName(QStringLiteral("CardNo")).SetDisplayLabel(Txt::Field_CardNo);
-    Query_Access.FieldByName(QStringLiteral("UserCode")).SetDisplayLabel(Txt::Field_UserCode);
+    Query_Access.FieldByName(AccessField::Selected).SetDisplayLabel(Txt::Field_Selected);
+    Query_Access.FieldByName(AccessField::CardNo).SetDisplayLabel(Txt::Field_CardNo);
+    Query_Access.FieldByName(AccessField::UserCode).SetDisplayLabel(Txt::Field_UserCode);
     Query_Access.CreateDataSet();
     SetDeleted(Mode == TCardViewMode::Delete);
 }
@@ -40,9 +43,9 @@ void TCardViewLogic::SetCardList(const TCardList &Cards)
     Query_Access.CreateDataSet();
     {
         const TControlsDisabled frozen(Query_Access);
-        TField &cardNo = Query_Access.FieldByName(QStringLiteral("CardNo"));
-        TField &userCode = Query_Access.FieldByName(QStringLiteral("UserCode"));
-        TField &selected = Query_Access.FieldByName(QStringLiteral("Selected"));
+        TField &cardNo = Query_Access.FieldByName(AccessField::CardNo);
+        TField &userCode = Query_Access.FieldByName(AccessField::UserCode);
+        TField &selected = Query_Access.FieldByName(AccessField::Selected);
         for (const TCardItem &card : FCardList) {
             Query_Access.Insert();
             cardNo.SetAsString(card.FCardNo);
@@ -57,20 +60,20 @@ void TCardViewLogic::SetCardList(const TCardList &Cards)
 void TCardViewLogic::SetDeleted(bool Deleted)
 {
     FDeleted = Deleted;
-    Query_Access.FieldByName(QStringLiteral("Selected")).SetVisible(Deleted);
+    Query_Access.FieldByName(AccessField::Selected).SetVisible(Deleted);
 }
 
 void TCardViewLogic::SetSelected(int Row, bool Selected)
 {
     Query_Access.MoveTo(Row);
     Query_Access.Edit();
-    Query_Access.FieldByName(QStringLiteral("Selected")).SetAsBoolean(Selected);
+    Query_Access.FieldByName(AccessField::Selected).SetAsBoolean(Selected);
     Query_Access.Post();
 }
 
 bool TCardViewLogic::Selected(int Row) const
 {
-    return Query_Access.ViewValue(Row, Query_Access.FieldByName(QStringLiteral("Selected")).Index()).toBool();
+    return Query_Access.ViewValue(Row, Query_Access.FieldByName(AccessField::Selected).Index()).toBool();
 }
 
 void TCardViewLogic::SetAllSelected(bool Selected)
@@ -102,17 +105,13 @@ void TCardViewLogic::Btn_DeleteClick()
 
 void TCardViewLogic::DeleteSelected()
 {
-    struct TBackToFirst {
-        TMySimpleADODataset &Table;
-        ~TBackToFirst()
-        {
-            if (Table.State() == dsBrowse)
-                Table.First();
-        }
-    } backToFirst {Query_Access};
+    const auto backToFirst = qScopeGuard([this] {
+        if (Query_Access.State() == dsBrowse)
+            Query_Access.First();
+    });
 
-    TField &cardNo = Query_Access.FieldByName(QStringLiteral("CardNo"));
-    TField &selected = Query_Access.FieldByName(QStringLiteral("Selected"));
+    TField &cardNo = Query_Access.FieldByName(AccessField::CardNo);
+    TField &selected = Query_Access.FieldByName(AccessField::Selected);
     int removed = 0;
     {
         const TDeviceOperation operation(FContext);

@@ -14,27 +14,28 @@
 #include "workspace/card_ops.h"
 #include "workspace/text_export.h"
 #include "workspace/workspace_view.h"
+#include "workspace/table_fields.h"
 
 void DeclareDebugTable(TMySimpleADODataset &Query_Debug)
 {
     Query_Debug.SetName(QStringLiteral("Query_Debug"));
-    Query_Debug.AddField(QStringLiteral("Address"), ftString, 2, QStringLiteral("User Code"));
-    Query_Debug.AddField(QStringLiteral("RoomNo"), ftString, 10, QStringLiteral("Room No."));
-    Query_Debug.AddField(QStringLiteral("Name"), ftString, 20);
-    Query_Debug.AddField(QStringLiteral("FDDip"), ftString, 10, QStringLiteral("Dip"));
-    Query_Debug.AddField(QStringLiteral("WorkVoltage"), ftFloat, 0, QStringLiteral("Working Voltage"));
-    Query_Debug.AddField(QStringLiteral("StandbyVoltage"), ftFloat, 0, QStringLiteral("Standby Voltage"));
-    Query_Debug.AddField(QStringLiteral("Online"), ftInteger);
+    Query_Debug.AddField(DebugField::Address, ftString, 2, QStringLiteral("User Code"));
+    Query_Debug.AddField(DebugField::RoomNo, ftString, 10, QStringLiteral("Room No."));
+    Query_Debug.AddField(DebugField::Name, ftString, 20);
+    Query_Debug.AddField(DebugField::FDDip, ftString, 10, QStringLiteral("Dip"));
+    Query_Debug.AddField(DebugField::WorkVoltage, ftFloat, 0, QStringLiteral("Working Voltage"));
+    Query_Debug.AddField(DebugField::StandbyVoltage, ftFloat, 0, QStringLiteral("Standby Voltage"));
+    Query_Debug.AddField(DebugField::Online, ftInteger);
 }
 
 namespace {
 void DeclareReportColumns(TMySimpleADODataset &Report)
 {
-    Report.AddField(QStringLiteral("Address"), ftString, 2);
-    Report.AddField(QStringLiteral("RoomNo"), ftString, 10);
-    Report.AddField(QStringLiteral("Name"), ftString, 20);
-    Report.AddField(QStringLiteral("FDDip"), ftString, 10);
-    Report.AddField(QStringLiteral("Online"), ftString, 20);
+    Report.AddField(DebugField::Address, ftString, 2);
+    Report.AddField(DebugField::RoomNo, ftString, 10);
+    Report.AddField(DebugField::Name, ftString, 20);
+    Report.AddField(DebugField::FDDip, ftString, 10);
+    Report.AddField(DebugField::Online, ftString, 20);
 }
 
 constexpr int FirstAddress = 1;
@@ -51,18 +52,18 @@ void DeclareOnlineReportTable(TMySimpleADODataset &RepData_Online)
 {
     RepData_Online.SetName(QStringLiteral("RepData_Online"));
     DeclareReportColumns(RepData_Online);
-    RepData_Online.AddField(QStringLiteral("DIPMap"), ftBlob);
-    RepData_Online.AddField(QStringLiteral("OnlineMap"), ftBlob);
+    RepData_Online.AddField(DebugField::DIPMap, ftBlob);
+    RepData_Online.AddField(DebugField::OnlineMap, ftBlob);
 }
 
 void DeclareDiagnoseReportTable(TMySimpleADODataset &RepData_Diagnose)
 {
     RepData_Diagnose.SetName(QStringLiteral("RepData_Diagnose"));
     DeclareReportColumns(RepData_Diagnose);
-    RepData_Diagnose.AddField(QStringLiteral("WorkVoltage"), ftFloat);
-    RepData_Diagnose.AddField(QStringLiteral("StandbyVoltage"), ftFloat);
-    RepData_Diagnose.AddField(QStringLiteral("OnlineMap"), ftBlob);
-    RepData_Diagnose.AddField(QStringLiteral("DIPMap"), ftBlob);
+    RepData_Diagnose.AddField(DebugField::WorkVoltage, ftFloat);
+    RepData_Diagnose.AddField(DebugField::StandbyVoltage, ftFloat);
+    RepData_Diagnose.AddField(DebugField::OnlineMap, ftBlob);
+    RepData_Diagnose.AddField(DebugField::DIPMap, ftBlob);
 }
 
 QString MonitorStateText(int State)
@@ -95,13 +96,13 @@ TDebugPage::TDebugPage(TWorkspaceContext &Context) : FContext(Context)
 
 void TDebugPage::ApplyLanguage()
 {
-    Query_Debug.FieldByName(QStringLiteral("Address")).SetDisplayLabel(Txt::Field_Query_DebugAddress);
-    Query_Debug.FieldByName(QStringLiteral("RoomNo")).SetDisplayLabel(Txt::Field_Query_DebugRoomNo);
-    Query_Debug.FieldByName(QStringLiteral("Name")).SetDisplayLabel(Txt::Field_Query_DebugName);
-    Query_Debug.FieldByName(QStringLiteral("FDDip")).SetDisplayLabel(Txt::Field_Query_DebugFDDip);
-    Query_Debug.FieldByName(QStringLiteral("WorkVoltage")).SetDisplayLabel(Txt::Field_Query_DebugWorkVoltage);
-    Query_Debug.FieldByName(QStringLiteral("StandbyVoltage")).SetDisplayLabel(Txt::Field_Query_DebugStandbyVoltage);
-    Query_Debug.FieldByName(QStringLiteral("Online")).SetDisplayLabel(Txt::Field_Query_DebugOnline);
+    Query_Debug.FieldByName(DebugField::Address).SetDisplayLabel(Txt::Field_Query_DebugAddress);
+    Query_Debug.FieldByName(DebugField::RoomNo).SetDisplayLabel(Txt::Field_Query_DebugRoomNo);
+    Query_Debug.FieldByName(DebugField::Name).SetDisplayLabel(Txt::Field_Query_DebugName);
+    Query_Debug.FieldByName(DebugField::FDDip).SetDisplayLabel(Txt::Field_Query_DebugFDDip);
+    Query_Debug.FieldByName(DebugField::WorkVoltage).SetDisplayLabel(Txt::Field_Query_DebugWorkVoltage);
+    Query_Debug.FieldByName(DebugField::StandbyVoltage).SetDisplayLabel(Txt::Field_Query_DebugStandbyVoltage);
+    Query_Debug.FieldByName(DebugField::Online).SetDisplayLabel(Txt::Field_Query_DebugOnline);
 }
 
 void TDebugPage::ResetDebugTable()
@@ -114,8 +115,8 @@ void TDebugPage::ResetDebugTable()
 void TDebugPage::SetVoltageColumns(bool Shown)
 {
     FVoltageShown = Shown;
-    Query_Debug.FieldByName(QStringLiteral("WorkVoltage")).SetVisible(Shown);
-    Query_Debug.FieldByName(QStringLiteral("StandbyVoltage")).SetVisible(Shown);
+    Query_Debug.FieldByName(DebugField::WorkVoltage).SetVisible(Shown);
+    Query_Debug.FieldByName(DebugField::StandbyVoltage).SetVisible(Shown);
     FContext.View.SetVoltageColumnsShown(Shown);
 }
 
@@ -154,13 +155,13 @@ void TDebugPage::RunScan(bool Voltages, TFill &&Fill)
         QString name;
         const QString roomNo = RoomNoAt(address, name);
         Query_Debug.Insert();
-        Query_Debug.FieldByName(QStringLiteral("Address")).SetAsString(QStringLiteral("%1").arg(address, 2, 10, QLatin1Char('0')));
-        Query_Debug.FieldByName(QStringLiteral("RoomNo")).SetAsString(roomNo);
-        Query_Debug.FieldByName(QStringLiteral("Name")).SetAsString(name);
+        Query_Debug.FieldByName(DebugField::Address).SetAsString(QStringLiteral("%1").arg(address, 2, 10, QLatin1Char('0')));
+        Query_Debug.FieldByName(DebugField::RoomNo).SetAsString(roomNo);
+        Query_Debug.FieldByName(DebugField::Name).SetAsString(name);
         if (reply)
             Fill(*reply);
         else
-            Query_Debug.FieldByName(QStringLiteral("Online")).SetAsInteger(msError);
+            Query_Debug.FieldByName(DebugField::Online).SetAsInteger(msError);
         Query_Debug.Post();
         FContext.View.RefreshDebugGrid();
         FContext.Prompts.StepProgress(-1);
@@ -171,17 +172,17 @@ void TDebugPage::RunScan(bool Voltages, TFill &&Fill)
 void TDebugPage::RunOnlineCheck()
 {
     RunScan<TDeviceCmd_95_S, TDeviceCmd_95_R>(false, [this](const TDeviceCmd_95_R &Reply) {
-        Query_Debug.FieldByName(QStringLiteral("Online")).SetAsInteger(Reply.Online() ? msOnline : msOffline);
+        Query_Debug.FieldByName(DebugField::Online).SetAsInteger(Reply.Online() ? msOnline : msOffline);
     });
 }
 
 void TDebugPage::RunDiagnose()
 {
     RunScan<TDeviceCmd_97_S, TDeviceCmd_97_R>(true, [this](const TDeviceCmd_97_R &Reply) {
-        Query_Debug.FieldByName(QStringLiteral("Online")).SetAsInteger(Reply.Online() ? msOnline : msOffline);
+        Query_Debug.FieldByName(DebugField::Online).SetAsInteger(Reply.Online() ? msOnline : msOffline);
         if (Reply.Online()) {
-            Query_Debug.FieldByName(QStringLiteral("StandbyVoltage")).SetAsFloat(Reply.StandByVoltage());
-            Query_Debug.FieldByName(QStringLiteral("WorkVoltage")).SetAsFloat(Reply.WorkVoltage());
+            Query_Debug.FieldByName(DebugField::StandbyVoltage).SetAsFloat(Reply.StandByVoltage());
+            Query_Debug.FieldByName(DebugField::WorkVoltage).SetAsFloat(Reply.WorkVoltage());
         }
     });
 }
@@ -223,13 +224,13 @@ void TDebugPage::FillReport(TMySimpleADODataset &Report, bool Voltages)
         Report.Close();
     Report.CreateDataSet();
     const TControlsDisabled frozen(Report);
-    const int online = Query_Debug.FieldByName(QStringLiteral("Online")).Index();
+    const int online = Query_Debug.FieldByName(DebugField::Online).Index();
     for (int row = 0; row < Query_Debug.RecordCount(); ++row) {
         Report.Insert();
         for (const char *name : {"Address", "RoomNo", "Name", "FDDip"})
             Report.FieldByName(QLatin1String(name)).SetAsString(RowText(row, name));
         // The report prints the state as its text; its pictures stay empty.
-        Report.FieldByName(QStringLiteral("Online")).SetAsString(MonitorStateText(Query_Debug.ViewValue(row, online).toInt()));
+        Report.FieldByName(DebugField::Online).SetAsString(MonitorStateText(Query_Debug.ViewValue(row, online).toInt()));
         if (Voltages) {
             for (const char *name : {"WorkVoltage", "StandbyVoltage"})
                 Report.FieldByName(QLatin1String(name))
@@ -266,7 +267,7 @@ QList<QStringList> TDebugPage::OnlineExportLines() const
     auto label = [this](const char *Field) { return Query_Debug.FieldByName(QLatin1String(Field)).DisplayLabel(); };
     QList<QStringList> lines;
     lines << QStringList {label("Address"), label("RoomNo"), label("Name"), label("Online")};
-    const int online = Query_Debug.FieldByName(QStringLiteral("Online")).Index();
+    const int online = Query_Debug.FieldByName(DebugField::Online).Index();
     for (int row = 0; row < Query_Debug.RecordCount(); ++row)
         lines << QStringList {RowText(row, "Address"), RowText(row, "RoomNo"), RowText(row, "Name"),
                               MonitorStateText(Query_Debug.ViewValue(row, online).toInt())};
@@ -283,7 +284,7 @@ QList<QStringList> TDebugPage::DiagnoseExportLines() const
     QList<QStringList> lines;
     lines << QStringList {label("Address"), label("RoomNo"), label("Name"), label("WorkVoltage"),
                           label("StandbyVoltage"), label("Online")};
-    const int online = Query_Debug.FieldByName(QStringLiteral("Online")).Index();
+    const int online = Query_Debug.FieldByName(DebugField::Online).Index();
     for (int row = 0; row < Query_Debug.RecordCount(); ++row)
         lines << QStringList {RowText(row, "Address"), RowText(row, "RoomNo"), RowText(row, "Name"),
                               volts(row, "WorkVoltage"), volts(row, "StandbyVoltage"),

@@ -11,17 +11,18 @@
 #include "workspace/card_ops.h"
 #include "workspace/text_export.h"
 #include "workspace/workspace_view.h"
+#include "workspace/table_fields.h"
 
 void DeclareTraceTable(TMySimpleADODataset &Query_Trace)
 {
     Query_Trace.SetName(QStringLiteral("Query_Trace"));
-    Query_Trace.AddField(QStringLiteral("No"), ftInteger, 0, QStringLiteral("No."));
-    Query_Trace.AddField(QStringLiteral("TraceTime"), ftTime, 0, QStringLiteral("Time"));
-    Query_Trace.AddField(QStringLiteral("TransSucc"), ftString, 20, QStringLiteral("Transfer Statu"));
-    Query_Trace.AddField(QStringLiteral("SrcAddr"), ftString, 4, QStringLiteral("Source Address"));
-    Query_Trace.AddField(QStringLiteral("DestAddr"), ftString, 4, QStringLiteral("Destination Address"));
-    Query_Trace.AddField(QStringLiteral("TransCode"), ftString, 4, QStringLiteral("Command Code"));
-    Query_Trace.AddField(QStringLiteral("TransData"), ftString, 400, QStringLiteral("Command Data"));
+    Query_Trace.AddField(TraceField::No, ftInteger, 0, QStringLiteral("No."));
+    Query_Trace.AddField(TraceField::TraceTime, ftTime, 0, QStringLiteral("Time"));
+    Query_Trace.AddField(TraceField::TransSucc, ftString, 20, QStringLiteral("Transfer Statu"));
+    Query_Trace.AddField(TraceField::SrcAddr, ftString, 4, QStringLiteral("Source Address"));
+    Query_Trace.AddField(TraceField::DestAddr, ftString, 4, QStringLiteral("Destination Address"));
+    Query_Trace.AddField(TraceField::TransCode, ftString, 4, QStringLiteral("Command Code"));
+    Query_Trace.AddField(TraceField::TransData, ftString, 400, QStringLiteral("Command Data"));
 }
 
 QString TransCodeName(const QString &TransCode)
@@ -122,13 +123,13 @@ void TTracePage::TraceTimerTimer()
     for (const auto &record : records) {
         const int no = Query_Trace.RecordCount() + 1;
         Query_Trace.Insert();
-        Query_Trace.FieldByName(QStringLiteral("No")).SetAsInteger(no);
-        Query_Trace.FieldByName(QStringLiteral("TraceTime")).SetAsTime(record->CmdTime());
-        Query_Trace.FieldByName(QStringLiteral("TransSucc")).SetAsString(record->TransSucc() == '0' ? Txt::APP_Succ : Txt::APP_Test);
-        Query_Trace.FieldByName(QStringLiteral("SrcAddr")).SetAsString(record->SrcAddr());
-        Query_Trace.FieldByName(QStringLiteral("DestAddr")).SetAsString(record->DestAddr());
-        Query_Trace.FieldByName(QStringLiteral("TransCode")).SetAsString(record->TransCode());
-        Query_Trace.FieldByName(QStringLiteral("TransData")).SetAsString(record->TransData());
+        Query_Trace.FieldByName(TraceField::No).SetAsInteger(no);
+        Query_Trace.FieldByName(TraceField::TraceTime).SetAsTime(record->CmdTime());
+        Query_Trace.FieldByName(TraceField::TransSucc).SetAsString(record->TransSucc() == '0' ? Txt::APP_Succ : Txt::APP_Test);
+        Query_Trace.FieldByName(TraceField::SrcAddr).SetAsString(record->SrcAddr());
+        Query_Trace.FieldByName(TraceField::DestAddr).SetAsString(record->DestAddr());
+        Query_Trace.FieldByName(TraceField::TransCode).SetAsString(record->TransCode());
+        Query_Trace.FieldByName(TraceField::TransData).SetAsString(record->TransData());
         Query_Trace.Post();
     }
 }
@@ -140,7 +141,7 @@ QList<QStringList> TTracePage::TraceExportLines() const
     for (int i = 0; i < Query_Trace.FieldCount(); ++i)
         header << Query_Trace.Fields(i).DisplayLabel();
     lines << header;
-    const int timeField = Query_Trace.FieldByName(QStringLiteral("TraceTime")).Index();
+    const int timeField = Query_Trace.FieldByName(TraceField::TraceTime).Index();
     // ExportTimeText's format, worked out once for all rows.
     const QLocale locale;
     const QString timeFormat = ExportTimeFormat(locale.timeFormat(QLocale::LongFormat));

@@ -31,8 +31,8 @@ QByteArray ConfigText(int Port, int Baud, const QString &Code)
 
 QByteArray ReadAll(const QString &Path)
 {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<unreadable>");
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace
@@ -54,9 +54,9 @@ class TestConfig : public QObject {
     // Each language file names its own code, so a test sees which was loaded.
     void WriteLanguageFiles(const QStringList &Names)
     {
-        for (const QString &Name : Names) {
-            const QString Code = Name.section(QLatin1Char('.'), 1).toUpper();
-            WriteFile(Folder() + Name, QStringLiteral("ApplicationTitle=T-%1\r\nAPP_Com=%1-Com\r\n").arg(Code).toUtf8());
+        for (const QString &name : Names) {
+            const QString code = name.section(QLatin1Char('.'), 1).toUpper();
+            WriteFile(Folder() + name, QStringLiteral("ApplicationTitle=T-%1\r\nAPP_Com=%1-Com\r\n").arg(code).toUtf8());
         }
     }
 
@@ -119,10 +119,10 @@ private slots:
         WriteLanguageFiles(files);
 
         StartUpBeforeApplication();
-        TStderrCapture Capture;
+        TStderrCapture capture;
         const QString Title = StartUpConfiguration();
 
-        QCOMPARE(Capture.Text(), QByteArray());
+        QCOMPARE(capture.Text(), QByteArray());
         QCOMPARE(ConfigFilePath(), Folder() + QStringLiteral("Config.xml"));
         QCOMPARE(ReadAll(ConfigFilePath()), ConfigText(1, 9615, code));
         QCOMPARE(GetLanguageCode(), code);
@@ -142,52 +142,52 @@ private slots:
         QTest::addColumn<QString>("comText");
         QTest::addColumn<bool>("broken");
         QTest::addColumn<QString>("stored");
-        const QStringList All{"Language.ENU", "Language.DEU", "Language.FRA", "Language.CHS"};
+        const QStringList all{"Language.ENU", "Language.DEU", "Language.FRA", "Language.CHS"};
 
         QTest::newRow("baud rate not read")
             << QByteArray("<Root><ComPort PortNum=\"3\" BaudRate=\"19200\"/><Language Language=\"ENU\"/></Root>")
-            << "de_DE.UTF-8" << All << 3 << "ENU" << "ENU-Com" << false << "ENU";
+            << "de_DE.UTF-8" << all << 3 << "ENU" << "ENU-Com" << false << "ENU";
         QTest::newRow("lower-case code")
             << QByteArray("<Root><ComPort PortNum=\"1\" BaudRate=\"9615\"/><Language Language=\"deu\"/></Root>")
-            << "en_US.UTF-8" << All << 1 << "DEU" << "DEU-Com" << false << "DEU";
+            << "en_US.UTF-8" << all << 1 << "DEU" << "DEU-Com" << false << "DEU";
         QTest::newRow("no Language element, locale file missing")
             << QByteArray("<Root><ComPort PortNum=\"5\" BaudRate=\"9615\"/></Root>") << "de_DE.UTF-8"
             << QStringList{"Language.ENU"} << 5 << "DEU" << "" << false << "";
         QTest::newRow("code not in the list")
             << QByteArray("<Root><ComPort PortNum=\"2\" BaudRate=\"9615\"/><Language Language=\"NLD\"/></Root>")
-            << "fr_FR.UTF-8" << All << 2 << "FRA" << "FRA-Com" << false << "";
+            << "fr_FR.UTF-8" << all << 2 << "FRA" << "FRA-Com" << false << "";
         QTest::newRow("simplified chinese")
             << QByteArray("<Root><ComPort PortNum=\"1\" BaudRate=\"9615\"/><Language Language=\"CHS\"/></Root>")
-            << "en_US.UTF-8" << All << 1 << "CHS" << "CHS-Com" << false << "CHS";
+            << "en_US.UTF-8" << all << 1 << "CHS" << "CHS-Com" << false << "CHS";
         QTest::newRow("no ComPort element") << QByteArray("<Root><Language Language=\"FRA\"/></Root>")
-                                            << "en_US.UTF-8" << All << 1 << "FRA" << "FRA-Com" << false
+                                            << "en_US.UTF-8" << all << 1 << "FRA" << "FRA-Com" << false
                                             << "FRA";
         QTest::newRow("order and extra elements")
             << QByteArray("<Root><Other/><Language Language=\"FRA\"/><ComPort PortNum=\"7\" BaudRate=\"1\"/>"
                           "<ComPort PortNum=\"9\"/><Language Language=\"DEU\"/></Root>")
-            << "en_US.UTF-8" << All << 7 << "FRA" << "FRA-Com" << false << "FRA";
-        QStringEncoder Utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        const QByteArray Wide = Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Root>\r\n"
+            << "en_US.UTF-8" << all << 7 << "FRA" << "FRA-Com" << false << "FRA";
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        const QByteArray wide = utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Root>\r\n"
                                                      "  <ComPort PortNum=\"4\" BaudRate=\"9615\"/>\r\n"
                                                      "  <Language Language=\"DEU\"/>\r\n</Root>\r\n"));
         QTest::newRow("utf-16 with declaration")
-            << Wide << "en_US.UTF-8" << All << 4 << "DEU" << "DEU-Com" << false << "DEU";
+            << wide << "en_US.UTF-8" << all << 4 << "DEU" << "DEU-Com" << false << "DEU";
 
-        QTest::newRow("not well-formed") << QByteArray("<Root><ComPort PortNum=\"4\"") << "de_DE.UTF-8" << All
+        QTest::newRow("not well-formed") << QByteArray("<Root><ComPort PortNum=\"4\"") << "de_DE.UTF-8" << all
                                          << 1 << "DEU" << "DEU-Com" << true << "";
-        QTest::newRow("empty file") << QByteArray() << "en_US.UTF-8" << All << 1 << "ENU" << "ENU-Com" << true << "";
+        QTest::newRow("empty file") << QByteArray() << "en_US.UTF-8" << all << 1 << "ENU" << "ENU-Com" << true << "";
         QTest::newRow("no Root")
             << QByteArray("<Config><ComPort PortNum=\"4\" BaudRate=\"9615\"/><Language Language=\"FRA\"/></Config>")
-            << "de_DE.UTF-8" << All << 1 << "DEU" << "DEU-Com" << true << "";
+            << "de_DE.UTF-8" << all << 1 << "DEU" << "DEU-Com" << true << "";
         QTest::newRow("non-numeric PortNum")
             << QByteArray("<Root><ComPort PortNum=\"COM4\" BaudRate=\"9615\"/><Language Language=\"FRA\"/></Root>")
-            << "de_DE.UTF-8" << All << 1 << "DEU" << "DEU-Com" << true << "";
+            << "de_DE.UTF-8" << all << 1 << "DEU" << "DEU-Com" << true << "";
         QTest::newRow("PortNum missing")
             << QByteArray("<Root><ComPort BaudRate=\"9615\"/><Language Language=\"FRA\"/></Root>") << "de_DE.UTF-8"
-            << All << 1 << "DEU" << "DEU-Com" << true << "";
+            << all << 1 << "DEU" << "DEU-Com" << true << "";
         QTest::newRow("PortNum too large")
             << QByteArray("<Root><ComPort PortNum=\"99999999999\" BaudRate=\"9615\"/></Root>") << "en_US.UTF-8"
-            << All << 1 << "ENU" << "ENU-Com" << true << "";
+            << all << 1 << "ENU" << "ENU-Com" << true << "";
     }
     void loadConfig()
     {
@@ -204,17 +204,17 @@ private slots:
         WriteFile(Folder() + QStringLiteral("Config.xml"), content);
 
         StartUpBeforeApplication();
-        TStderrCapture Capture;
+        TStderrCapture capture;
         StartUpConfiguration();
-        const QByteArray Said = Capture.Text();
+        const QByteArray said = capture.Text();
 
         if (broken) {
-            QCOMPARE(Said.count('\n'), 1);
-            QVERIFY2(Said.startsWith("Config.xml: ") && Said.contains("using defaults"), Said.constData());
+            QCOMPARE(said.count('\n'), 1);
+            QVERIFY2(said.startsWith("Config.xml: ") && said.contains("using defaults"), said.constData());
             // The broken file is left for the user to look at.
             QCOMPARE(ReadAll(ConfigFilePath()), content);
         } else {
-            QCOMPARE(Said, QByteArray());
+            QCOMPARE(said, QByteArray());
         }
         QCOMPARE(ConfigPort, port);
         QCOMPARE(ConfigBaud, 9615);
@@ -237,18 +237,18 @@ private slots:
         QFETCH(QString, kind);
         SetLocale(QStringLiteral("de_DE.UTF-8"));
         WriteLanguageFiles({"Language.DEU"});
-        const QString Path = Folder() + QStringLiteral("Config.xml");
+        const QString path = Folder() + QStringLiteral("Config.xml");
         if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkdir(Path));
+            QVERIFY(QDir().mkdir(path));
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0644), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
 
         StartUpBeforeApplication();
-        TStderrCapture Capture;
+        TStderrCapture capture;
         StartUpConfiguration();
-        const QByteArray Said = Capture.Text();
-        QCOMPARE(Said.count('\n'), 1);
-        QVERIFY2(Said.startsWith("Config.xml: ") && Said.contains("using defaults"), Said.constData());
+        const QByteArray said = capture.Text();
+        QCOMPARE(said.count('\n'), 1);
+        QVERIFY2(said.startsWith("Config.xml: ") && said.contains("using defaults"), said.constData());
         QCOMPARE(ConfigPort, 1);
         QCOMPARE(GetLanguageCode(), QStringLiteral("DEU"));
         QCOMPARE(Txt::APP_Com, QStringLiteral("DEU-Com"));
@@ -256,21 +256,21 @@ private slots:
 
     void saveReplacesTheWholeFile()
     {
-        const QString Path = Folder() + QStringLiteral("Config.xml");
-        WriteFile(Path, "<?xml version=\"1.0\"?>\n<Root><Extra a=\"1\"/><ComPort PortNum=\"2\"/></Root>\n");
+        const QString path = Folder() + QStringLiteral("Config.xml");
+        WriteFile(path, "<?xml version=\"1.0\"?>\n<Root><Extra a=\"1\"/><ComPort PortNum=\"2\"/></Root>\n");
         ConfigPort = 6;
         LanguageIndex = FindLanguage(u"SKY");
         QVERIFY(SaveConfig());
-        QCOMPARE(ReadAll(Path), ConfigText(6, 9615, QStringLiteral("SKY")));
+        QCOMPARE(ReadAll(path), ConfigText(6, 9615, QStringLiteral("SKY")));
         QCOMPARE(QDir(Folder()).entryList(QDir::Files), QStringList{"Config.xml"});
     }
 
     void existingFileIsNotRewrittenAtStart()
     {
-        const QString Path = Folder() + QStringLiteral("Config.xml");
-        WriteFile(Path, "<Root><ComPort PortNum=\"8\"/></Root>");
+        const QString path = Folder() + QStringLiteral("Config.xml");
+        WriteFile(path, "<Root><ComPort PortNum=\"8\"/></Root>");
         CreateDefaultConfig();
-        QCOMPARE(ReadAll(Path), QByteArray("<Root><ComPort PortNum=\"8\"/></Root>"));
+        QCOMPARE(ReadAll(path), QByteArray("<Root><ComPort PortNum=\"8\"/></Root>"));
     }
 
     void configFolderWhenProgramFolderIsNotWritable_data()
@@ -290,11 +290,11 @@ private slots:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", (xdg == QLatin1String("xdg") ? FDir->filePath(xdg) : xdg).toUtf8());
-        const QString Expected = folder.startsWith(QLatin1Char('~'))
+        const QString expected = folder.startsWith(QLatin1Char('~'))
                                      ? QDir::homePath() + folder.mid(1)
                                      : Folder() + folder;
-        QCOMPARE(ConfigFolder(), Expected);
-        QCOMPARE(ConfigFilePath(), Expected + QStringLiteral("Config.xml"));
+        QCOMPARE(ConfigFolder(), expected);
+        QCOMPARE(ConfigFilePath(), expected + QStringLiteral("Config.xml"));
     }
 
     void startWithConfigInXdgFolder()
@@ -303,11 +303,11 @@ private slots:
         SetLocale(QStringLiteral("en_US.UTF-8"));
         StartUpBeforeApplication();
         StartUpConfiguration();
-        const QString Path = Folder() + QStringLiteral("xdg/vzr40-config/Config.xml");
-        QCOMPARE(ReadAll(Path), ConfigText(1, 9615, QStringLiteral("ENU")));
+        const QString path = Folder() + QStringLiteral("xdg/vzr40-config/Config.xml");
+        QCOMPARE(ReadAll(path), ConfigText(1, 9615, QStringLiteral("ENU")));
         ConfigPort = 4;
         QVERIFY(SaveConfig());
-        QCOMPARE(ReadAll(Path), ConfigText(4, 9615, QStringLiteral("ENU")));
+        QCOMPARE(ReadAll(path), ConfigText(4, 9615, QStringLiteral("ENU")));
     }
 
     void unwritableConfigIsReported()
@@ -318,15 +318,15 @@ private slots:
         SetLocale(QStringLiteral("en_US.UTF-8"));
 
         StartUpBeforeApplication();
-        TStderrCapture Capture;
+        TStderrCapture capture;
         const QString Title = StartUpConfiguration();
-        QString Error;
-        QVERIFY(!SaveConfig(&Error));
-        const QByteArray Said = Capture.Text();
+        QString error;
+        QVERIFY(!SaveConfig(&error));
+        const QByteArray said = capture.Text();
 
-        QCOMPARE(Said.count('\n'), 2);
-        QVERIFY2(Said.startsWith("Config.xml: cannot write "), Said.constData());
-        QVERIFY(Error.startsWith(QStringLiteral("Config.xml: cannot write ")));
+        QCOMPARE(said.count('\n'), 2);
+        QVERIFY2(said.startsWith("Config.xml: cannot write "), said.constData());
+        QVERIFY(error.startsWith(QStringLiteral("Config.xml: cannot write ")));
         // Nothing was read, so the built-in texts stay.
         QCOMPARE(Title, QStringLiteral("VZR40-Config - UnNamed"));
         QCOMPARE(ConfigPort, 1);
@@ -334,12 +334,12 @@ private slots:
 
     void configFolderInPlaceOfTheFileIsKept()
     {
-        const QString Path = Folder() + QStringLiteral("Config.xml");
-        QVERIFY(QDir().mkdir(Path));
-        TStderrCapture Capture;
+        const QString path = Folder() + QStringLiteral("Config.xml");
+        QVERIFY(QDir().mkdir(path));
+        TStderrCapture capture;
         QVERIFY(!SaveConfig());
-        QCOMPARE(Capture.Text().count('\n'), 1);
-        QVERIFY(QFileInfo(Path).isDir());
+        QCOMPARE(capture.Text().count('\n'), 1);
+        QVERIFY(QFileInfo(path).isDir());
     }
 };
 

@@ -17,14 +17,14 @@ const char *const LocaleVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LAN
 
 QByteArray Encode(QStringConverter::Encoding Encoding, const QString &Text)
 {
-    QStringEncoder Encoder(Encoding, QStringConverter::Flag::WriteBom);
-    return Encoder(Text);
+    QStringEncoder encoder(Encoding, QStringConverter::Flag::WriteBom);
+    return encoder(Text);
 }
 
 QString TextOf(const char *Key)
 {
-    const TNamedText *Item = FindNamedText(QString::fromUtf8(Key));
-    return Item ? *Item->Text : QStringLiteral("<no such key>");
+    const TNamedText *item = FindNamedText(QString::fromUtf8(Key));
+    return item ? *item->Text : QStringLiteral("<no such key>");
 }
 
 } // namespace
@@ -37,10 +37,10 @@ class TestL10n : public QObject {
 
     QString WriteFile(const QString &Name, const QByteArray &Bytes)
     {
-        const QString Path = FDir->filePath(Name);
-        if (!WriteBytes(Path, Bytes))
-            qFatal("cannot write %s", qPrintable(Path));
-        return Path;
+        const QString path = FDir->filePath(Name);
+        if (!WriteBytes(path, Bytes))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
     }
 
 private slots:
@@ -66,15 +66,15 @@ private slots:
     {
         const auto Table = NamedTexts();
         QCOMPARE(Table.size(), std::size_t(327));
-        QSet<QString> Keys;
+        QSet<QString> keys;
         QSet<const QString *> Texts;
-        for (const TNamedText &Item : Table) {
-            Keys.insert(Item.Key.toString().toCaseFolded());
-            Texts.insert(Item.Text);
-            QVERIFY2(!Item.English.isEmpty(), qPrintable(Item.Key.toString()));
-            QCOMPARE(*Item.Text, Item.English.toString());
+        for (const TNamedText &item : Table) {
+            keys.insert(item.Key.toString().toCaseFolded());
+            Texts.insert(item.Text);
+            QVERIFY2(!item.English.isEmpty(), qPrintable(item.Key.toString()));
+            QCOMPARE(*item.Text, item.English.toString());
         }
-        QCOMPARE(Keys.size(), qsizetype(Table.size()));
+        QCOMPARE(keys.size(), qsizetype(Table.size()));
         QCOMPARE(Texts.size(), qsizetype(Table.size()));
         // The blank belongs to the key.
         QCOMPARE(FindNamedText(u"app_uploading "), FindNamedText(u"APP_Uploading "));
@@ -180,12 +180,12 @@ private slots:
         QFETCH(QString, lcMessages);
         QFETCH(QString, lang);
         QFETCH(int, index);
-        const QString Values[] = {language, lcAll, lcMessages, lang};
+        const QString values[] = {language, lcAll, lcMessages, lang};
         for (int i = 0; i < 4; ++i) {
-            if (Values[i].isEmpty())
+            if (values[i].isEmpty())
                 qunsetenv(LocaleVariables[i]);
             else
-                qputenv(LocaleVariables[i], Values[i].toUtf8());
+                qputenv(LocaleVariables[i], values[i].toUtf8());
         }
         QCOMPARE(SystemLanguageIndex(), index);
         LanguageIndex = 7;
@@ -198,12 +198,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        const QString Russian = QStringLiteral("APP_Com=Порт\r\nBtn_OK=Отмена\r\n");
+        const QString russian = QStringLiteral("APP_Com=Порт\r\nBtn_OK=Отмена\r\n");
         QTest::newRow("utf-8 without mark") << QByteArray("APP_Com=Anschluss\r\nBtn_OK=Übernehmen\r\n") << "Btn_OK"
                                             << "Übernehmen";
         QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF" "APP_Com=Port\r\n") << "APP_Com" << "Port";
-        QTest::newRow("utf-16le cyrillic") << Encode(QStringConverter::Utf16LE, Russian) << "Btn_OK" << "Отмена";
-        QTest::newRow("utf-16be cyrillic") << Encode(QStringConverter::Utf16BE, Russian) << "APP_Com" << "Порт";
+        QTest::newRow("utf-16le cyrillic") << Encode(QStringConverter::Utf16LE, russian) << "Btn_OK" << "Отмена";
+        QTest::newRow("utf-16be cyrillic") << Encode(QStringConverter::Utf16BE, russian) << "APP_Com" << "Порт";
         QTest::newRow("first line wins") << QByteArray("APP_Com=first\nAPP_Com=second\n") << "APP_Com" << "first";
         QTest::newRow("first wins across case") << QByteArray("app_com=first\nAPP_Com=second\n") << "APP_Com"
                                                 << "first";
@@ -244,8 +244,8 @@ private slots:
     {
         QVERIFY(!LoadLanguageFile(FDir->filePath(QStringLiteral("Language.DEU"))));
         LoadLanguageTexts();
-        for (const TNamedText &Item : NamedTexts())
-            QVERIFY2(Item.Text->isEmpty(), qPrintable(Item.Key.toString()));
+        for (const TNamedText &item : NamedTexts())
+            QVERIFY2(item.Text->isEmpty(), qPrintable(item.Key.toString()));
     }
 
     void switchToLanguageWithoutFile()
@@ -271,18 +271,18 @@ private slots:
     {
         QFETCH(QString, kind);
         QVERIFY(LoadLanguageFile(WriteFile(QStringLiteral("Language.DEU"), "APP_Com=Anschluss\n")));
-        const QString Path = FDir->filePath(QStringLiteral("Language.RUS"));
+        const QString path = FDir->filePath(QStringLiteral("Language.RUS"));
         if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkdir(Path));
+            QVERIFY(QDir().mkdir(path));
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0644), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
 
-        TStderrCapture Capture;
+        TStderrCapture capture;
         QVERIFY(!LoadLanguageFile(FDir->filePath(QStringLiteral("language.rus"))));
-        const QByteArray Said = Capture.Text();
-        QCOMPARE(Said.count('\n'), 1);
-        QVERIFY2(Said.contains("Language.RUS"), Said.constData());
-        QVERIFY(!LanguageFileExists(Path));
+        const QByteArray said = capture.Text();
+        QCOMPARE(said.count('\n'), 1);
+        QVERIFY2(said.contains("Language.RUS"), said.constData());
+        QVERIFY(!LanguageFileExists(path));
 
         LoadLanguageTexts();
         QCOMPARE(Txt::APP_Com, QStringLiteral("Anschluss"));
@@ -290,24 +290,24 @@ private slots:
 
     void shippedEnglishFile()
     {
-        const QString Path = QStringLiteral(VZR40_SOURCE_DIR "/lang/Language.ENU");
-        QFile File(Path);
-        QVERIFY(File.open(QIODevice::ReadOnly));
-        const QByteArray Bytes = File.readAll();
-        QVERIFY(Bytes.startsWith("\xEF\xBB\xBF"));
-        QVERIFY(Bytes.endsWith("\r\n"));
-        QCOMPARE(Bytes.count('\n'), Bytes.count("\r\n"));
+        const QString path = QStringLiteral(VZR40_SOURCE_DIR "/lang/Language.ENU");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
 
-        QVERIFY(LoadLanguageFile(Path));
-        const TLanguageStrings &Strings = LanguageStrings();
-        for (const TNamedText &Item : NamedTexts()) {
-            QVERIFY2(Strings.Contains(Item.Key), qPrintable(Item.Key.toString()));
-            QCOMPARE(Strings.Value(Item.Key), Item.English.toString());
+        QVERIFY(LoadLanguageFile(path));
+        const TLanguageStrings &strings = LanguageStrings();
+        for (const TNamedText &item : NamedTexts()) {
+            QVERIFY2(strings.Contains(item.Key), qPrintable(item.Key.toString()));
+            QCOMPARE(strings.Value(item.Key), item.English.toString());
         }
         // Nothing else, and no key twice.
-        QCOMPARE(Strings.Count(), qsizetype(NamedTexts().size()));
-        for (const auto &Line : Strings.Lines())
-            QVERIFY2(FindNamedText(Line.first), qPrintable(Line.first));
+        QCOMPARE(strings.Count(), qsizetype(NamedTexts().size()));
+        for (const auto &line : strings.Lines())
+            QVERIFY2(FindNamedText(line.first), qPrintable(line.first));
     }
 };
 

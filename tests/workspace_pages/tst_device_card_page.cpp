@@ -69,20 +69,26 @@ private slots:
 
     // Before a restore or a clear, the cards the door station holds are
     // saved in the backup folder and the success message names the file;
-    // a backup that fails clears nothing.
+    // a backup that fails clears nothing, and a failure from the clear on
+    // names the file too.
     void backupBeforeClear_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("folderBlocked");
-        QTest::newRow("restore") << "restore" << false;
-        QTest::newRow("clear") << "clear" << false;
-        QTest::newRow("restore, folder blocked") << "restore" << true;
-        QTest::newRow("clear, folder blocked") << "clear" << true;
+        QTest::addColumn<int>("failAt");
+        QTest::newRow("restore") << "restore" << false << 0;
+        QTest::newRow("clear") << "clear" << false << 0;
+        QTest::newRow("restore, folder blocked") << "restore" << true << 0;
+        QTest::newRow("clear, folder blocked") << "clear" << true << 0;
+        // C0, then the backup's C0 and two C1, the clear, the first write.
+        QTest::newRow("restore, write after the clear fails") << "restore" << false << 6;
+        QTest::newRow("clear, unanswered") << "clear" << false << 5;
     }
     void backupBeforeClear()
     {
         QFETCH(QString, operation);
         QFETCH(bool, folderBlocked);
+        QFETCH(int, failAt);
         const TSimState held = StationWith(23);
         QVERIFY(W.Reset(held));
         W.Device.SetSerial(QStringLiteral("20/24 007"));
@@ -94,6 +100,7 @@ private slots:
         }
         const QString file = WriteCardFile(QStringLiteral("restore.acd"), CardListOf(GeneratedCards(5)));
         W.View.OnShowCardView = [](TCardViewLogic &) { return true; };
+        W.Link.FailAt = failAt;
         const bool done = RunWorkspaceAction(W.Prompts, [&] {
             if (operation == QLatin1String("restore"))
                 FPage->RestoreAccess(file);
@@ -109,13 +116,22 @@ private slots:
             QCOMPARE(W.Sim->State().Cards, held.Cards);
             return;
         }
-        QVERIFY(done);
+        QCOMPARE(done, failAt == 0);
         const QFileInfoList saved = QDir(CardBackupFolder()).entryInfoList({QStringLiteral("*.acd")}, QDir::Files);
         QCOMPARE(saved.size(), 1);
         QVERIFY(saved.first().fileName().startsWith(QStringLiteral("20_24_007_")));
         QString add;
         QString del;
         QCOMPARE(TDevice_VZR40::LoadCardList(saved.first().absoluteFilePath(), add, del), CardListOf(held.Cards));
+        if (failAt > 0) {
+            const QStringList errors = W.Prompts.Errors();
+            QCOMPARE(errors.size(), 1);
+            QVERIFY(errors.first().startsWith(operation == QLatin1String("restore") ? Txt::APP_DownloadFail
+                                                                                  : Txt::APP_ClearAccessDataFail));
+            QVERIFY2(errors.first().contains(QDir::toNativeSeparators(saved.first().absoluteFilePath())),
+                     qPrintable(errors.first()));
+            return;
+        }
         QVERIFY(W.Prompts.Infos().last().contains(QDir::toNativeSeparators(saved.first().absoluteFilePath())));
         // The backup is read before the clear.
         QVERIFY(W.Codes().indexOf(0xC1) < W.Codes().indexOf(0xC2));
@@ -134,12 +150,14 @@ private slots:
             QFile f(QStringLiteral("%1/old%2.acd").arg(CardBackupFolder()).arg(i, 2, 10, QLatin1Char('0')));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
+            // Written out first: a later flush would stamp the time anew.
+            QVERIFY(f.flush());
             QVERIFY(f.setFileTime(old.addSecs(i), QFileDevice::FileModificationTime));
         }
         QVERIFY(RunWorkspaceAction(W.Prompts, [&] { FPage->ClearCards(); }));
         const QStringList kept = QDir(CardBackupFolder()).entryList({QStringLiteral("*.acd")}, QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), MaxCardBackups);
-        QVERIFY(!kept.contains(QStringLiteral("old00.acd")));
+        QVERIFY2(!kept.contains(QStringLiteral("old00.acd")), qPrintable(kept.join(QLatin1Char(' '))));
         QVERIFY(kept.contains(QStringLiteral("old01.acd")));
     }
 
