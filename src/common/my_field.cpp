@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "common/my_simple_dataset.h"
+#include "common/time_text.h"
 
 namespace {
 
@@ -244,6 +245,13 @@ QByteArray TField::AsBytes() const
 QString TField::TextOf(const QVariant &Stored) const
 {
     return Stored.isNull() ? QString() : VariantText(Stored);
+}
+
+QString TField::DisplayTextOf(const QVariant &Stored) const
+{
+    if (FDataType == ftTime && Stored.typeId() == QMetaType::QTime)
+        return ExportTimeText(Stored.toTime());
+    return TextOf(Stored);
 }
 
 QVariant TField::Converted(const QVariant &Value) const

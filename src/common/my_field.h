@@ -82,7 +82,8 @@ public:
     QString DisplayText() const { return DisplayTextOf(Value()); }
     // The text of a stored value, as AsString and DisplayText give it.
     QString TextOf(const QVariant &Stored) const;
-    virtual QString DisplayTextOf(const QVariant &Stored) const { return TextOf(Stored); }
+    // What a grid shows; a time of day in the user's long time format.
+    virtual QString DisplayTextOf(const QVariant &Stored) const;
 
     // Whether the user may change the column of the current record.
     bool CanModify() const;

@@ -121,6 +121,12 @@ private slots:
         t.Post();
         QCOMPARE(t.FieldByName(QStringLiteral("no")).AsString(), QStringLiteral("7"));
         QCOMPARE(t.FieldByName(QStringLiteral("TraceTime")).AsTime(), QTime(13, 5, 9));
+        // A grid shows the time as the user's locale writes it, as exports do.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(t.FieldByName(QStringLiteral("TraceTime")).DisplayText(), QStringLiteral("1:05:09 PM"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(t.FieldByName(QStringLiteral("TraceTime")).DisplayText(), QStringLiteral("13:05:09"));
+        QLocale::setDefault(QLocale::c());
         QVERIFY(t.FieldByName(QStringLiteral("TransData")).IsNull());
         t.Edit();
         t.FieldByName(QStringLiteral("No")).Clear();
