@@ -120,10 +120,19 @@ QString ProgramFolder()
     return AppPath();
 }
 
+bool IsInstalledProgramFolder(const QString &Folder)
+{
+    const QDir folder(Folder);
+    return folder.dirName() == QLatin1String("vzr40-config")
+           && QFileInfo(folder.absolutePath()).dir().dirName() == QLatin1String("lib");
+}
+
 QString ConfigFolder()
 {
     const QString program = ProgramFolder();
-    if (::access(QFile::encodeName(program).constData(), W_OK) == 0)
+    // The installed folder belongs to the package manager, even for root,
+    // who may write anywhere.
+    if (!IsInstalledProgramFolder(program) && ::access(QFile::encodeName(program).constData(), W_OK) == 0)
         return program;
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))

@@ -14,9 +14,13 @@ extern int ConfigBaud;
 // fixed-name file are read from here.
 QString ProgramFolder();
 
-// Folder of Config.xml, ending with "/": ProgramFolder when it is writable,
+// Folder of Config.xml, ending with "/": ProgramFolder when it is writable
+// and not the installed program folder (<prefix>/lib/vzr40-config/),
 // otherwise $XDG_CONFIG_HOME/vzr40-config/ (~/.config/vzr40-config/).
 QString ConfigFolder();
+
+// True for <prefix>/lib/vzr40-config/, the folder the package installs.
+bool IsInstalledProgramFolder(const QString &Folder);
 QString ConfigFilePath();
 
 // ProgramFolder + "Language." + Code.

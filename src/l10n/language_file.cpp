@@ -13,13 +13,14 @@ void TLanguageStrings::Clear()
 {
     FLines.clear();
     FFirst.clear();
+    FFromFile = false;
 }
 
 void TLanguageStrings::Add(const QString &Name, const QString &Value)
 {
-    const QString Folded = Name.toCaseFolded();
-    if (!FFirst.contains(Folded))
-        FFirst.insert(Folded, FLines.size());
+    const QString folded = Name.toCaseFolded();
+    if (!FFirst.contains(folded))
+        FFirst.insert(folded, FLines.size());
     FLines.append({Name, Value});
 }
 
@@ -30,90 +31,93 @@ bool TLanguageStrings::Contains(QStringView Name) const
 
 QString TLanguageStrings::Value(QStringView Name) const
 {
-    const auto It = FFirst.constFind(Name.toString().toCaseFolded());
-    return It == FFirst.cend() ? QString() : FLines[*It].second;
+    const auto it = FFirst.constFind(Name.toString().toCaseFolded());
+    return it == FFirst.cend() ? QString() : FLines[*it].second;
 }
 
 QStringList DecodeTextLines(const QByteArray &Bytes, QStringConverter::Flags DecoderFlags)
 {
-    QStringConverter::Encoding Encoding = QStringConverter::Utf8;
-    qsizetype Skip = 0;
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype skip = 0;
     if (Bytes.startsWith("\xEF\xBB\xBF")) {
-        Skip = 3;
+        skip = 3;
     } else if (Bytes.startsWith("\xFF\xFE")) {
-        Encoding = QStringConverter::Utf16LE;
-        Skip = 2;
+        encoding = QStringConverter::Utf16LE;
+        skip = 2;
     } else if (Bytes.startsWith("\xFE\xFF")) {
-        Encoding = QStringConverter::Utf16BE;
-        Skip = 2;
+        encoding = QStringConverter::Utf16BE;
+        skip = 2;
     }
-    QStringDecoder Decoder(Encoding, DecoderFlags);
-    QString Text = Decoder(QByteArrayView(Bytes).sliced(Skip));
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList Lines = Text.split(QLatin1Char('\n'));
-    if (!Lines.isEmpty() && Lines.last().isEmpty())
-        Lines.removeLast();
-    return Lines;
+    QStringDecoder decoder(encoding, DecoderFlags);
+    QString text = decoder(QByteArrayView(Bytes).sliced(skip));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 TLanguageStrings TLanguageStrings::FromBytes(const QByteArray &Bytes)
 {
-    TLanguageStrings Result;
-    for (const QString &Line : DecodeTextLines(Bytes, QStringConverter::Flag::ConvertInitialBom)) {
-        const qsizetype Eq = Line.indexOf(QLatin1Char('='));
-        if (Eq >= 0)
-            Result.Add(Line.left(Eq), Line.mid(Eq + 1));
+    TLanguageStrings result;
+    result.FFromFile = true;
+    for (const QString &line : DecodeTextLines(Bytes, QStringConverter::Flag::ConvertInitialBom)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0)
+            result.Add(line.left(eq), line.mid(eq + 1));
     }
-    return Result;
+    return result;
 }
 
 TLanguageStrings &LanguageStrings()
 {
-    static TLanguageStrings Strings;
-    return Strings;
+    static TLanguageStrings strings;
+    return strings;
 }
 
 QString FindFileNoCase(const QString &Path)
 {
-    const QFileInfo Info(Path);
-    if (Info.exists() || Info.isSymLink())
+    const QFileInfo info(Path);
+    if (info.exists() || info.isSymLink())
         return Path;
-    const QDir Folder = Info.dir();
-    const QString Wanted = Info.fileName();
-    const QStringList Names =
-        Folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &Name : Names)
-        if (Name.compare(Wanted, Qt::CaseInsensitive) == 0)
-            return Folder.filePath(Name);
+    const QDir folder = info.dir();
+    const QString wanted = info.fileName();
+    const QStringList names =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
     return QString();
 }
 
 bool LanguageFileExists(const QString &Path)
 {
-    const QString Found = FindFileNoCase(Path);
-    return !Found.isEmpty() && UserFile(Found).Kind == TUserFileKind::Regular;
+    const QString found = FindFileNoCase(Path);
+    return !found.isEmpty() && UserFile(found).Kind == TUserFileKind::Regular;
 }
 
 bool LoadLanguageFile(const QString &Path)
 {
-    const QString Found = FindFileNoCase(Path);
-    if (Found.isEmpty())
+    const QString found = FindFileNoCase(Path);
+    if (found.isEmpty())
         return false;
-    QByteArray Bytes;
-    QString Error;
-    if (!ReadUserFile(Found, QStringLiteral("a language file"), Bytes, Error)) {
-        if (!Error.isEmpty())
-            std::fprintf(stderr, "%s It counts as missing.\n", qPrintable(Error));
+    QByteArray bytes;
+    QString error;
+    if (!ReadUserFile(found, QStringLiteral("a language file"), bytes, error)) {
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s It counts as missing.\n", qPrintable(error));
         return false;
     }
-    LanguageStrings() = TLanguageStrings::FromBytes(Bytes);
+    LanguageStrings() = TLanguageStrings::FromBytes(bytes);
     return true;
 }
 
 void LoadLanguageTexts()
 {
-    const TLanguageStrings &Strings = LanguageStrings();
-    for (const TNamedText &Item : NamedTexts())
-        *Item.Text = Strings.Value(Item.Key);
+    const TLanguageStrings &strings = LanguageStrings();
+    if (!strings.FromFile())
+        return;
+    for (const TNamedText &item : NamedTexts())
+        *item.Text = strings.Value(item.Key);
 }

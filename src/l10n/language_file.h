@@ -20,6 +20,9 @@ public:
     // Value of the first line called Name; empty when there is none.
     QString Value(QStringView Name) const;
     qsizetype Count() const { return FLines.size(); }
+    // True for the lines of a language file, even one without any; false
+    // until a file has been read.
+    bool FromFile() const { return FFromFile; }
     const QList<std::pair<QString, QString>> &Lines() const { return FLines; }
 
     // Lines of a whole file: the byte-order mark chooses UTF-8, UTF-16LE or
@@ -30,6 +33,7 @@ public:
 private:
     QList<std::pair<QString, QString>> FLines;
     QHash<QString, qsizetype> FFirst; // case-folded name -> first line
+    bool FFromFile = false;
 };
 
 // The lines of the language file read last; empty until one is read.
@@ -43,6 +47,8 @@ TLanguageStrings &LanguageStrings();
 bool LoadLanguageFile(const QString &Path);
 
 // Every named text := its value in LanguageStrings (empty when missing).
+// Until a language file has been read the built-in English texts stay, so a
+// start without the current language's file still shows words.
 void LoadLanguageTexts();
 
 // Path itself when it exists, else the entry of its folder whose name equals

@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/config.h"
 #include "app/startup.h"
@@ -97,17 +98,21 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("comText");
+        // The one line the start says on standard error, by its beginning.
+        QTest::addColumn<QByteArray>("said");
         QTest::newRow("german with its file") << "de_DE.UTF-8" << QStringList{"Language.DEU", "Language.ENU"} << "DEU"
-                                              << "DEU-Com";
+                                              << "DEU-Com" << QByteArray();
         QTest::newRow("german file in lower case") << "de_DE.UTF-8" << QStringList{"language.deu"} << "DEU"
-                                                   << "DEU-Com";
+                                                   << "DEU-Com" << QByteArray();
         QTest::newRow("german without its file") << "de_DE.UTF-8" << QStringList{"Language.ENU"} << "ENU"
-                                                 << "ENU-Com";
+                                                 << "ENU-Com" << QByteArray();
         QTest::newRow("locale not in the list") << "nl_NL.UTF-8" << QStringList{"Language.ENU", "Language.DEU"}
-                                                << "ENU" << "ENU-Com";
-        QTest::newRow("C locale") << "C" << QStringList{"Language.ENU"} << "ENU" << "ENU-Com";
-        QTest::newRow("traditional chinese") << "zh_TW.UTF-8" << QStringList{"Language.CHT"} << "CHT" << "CHT-Com";
-        QTest::newRow("no language file at all") << "en_US.UTF-8" << QStringList{} << "ENU" << "";
+                                                << "ENU" << "ENU-Com" << QByteArray();
+        QTest::newRow("C locale") << "C" << QStringList{"Language.ENU"} << "ENU" << "ENU-Com" << QByteArray();
+        QTest::newRow("traditional chinese") << "zh_TW.UTF-8" << QStringList{"Language.CHT"} << "CHT" << "CHT-Com" << QByteArray();
+        // Words rather than a window without any: the built-in English texts.
+        QTest::newRow("no language file at all") << "en_US.UTF-8" << QStringList{} << "ENU" << "Com"
+                                                 << QByteArray("Language.ENU: no such language file");
     }
     void firstStart()
     {
@@ -115,6 +120,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QString, code);
         QFETCH(QString, comText);
+        QFETCH(QByteArray, said);
         SetLocale(locale);
         WriteLanguageFiles(files);
 
@@ -122,7 +128,12 @@ private slots:
         TStderrCapture capture;
         const QString Title = StartUpConfiguration();
 
-        QCOMPARE(capture.Text(), QByteArray());
+        if (said.isEmpty()) {
+            QCOMPARE(capture.Text(), QByteArray());
+        } else {
+            QCOMPARE(capture.Text().count('\n'), 1);
+            QVERIFY2(capture.Text().startsWith(said), capture.Text().constData());
+        }
         QCOMPARE(ConfigFilePath(), Folder() + QStringLiteral("Config.xml"));
         QCOMPARE(ReadAll(ConfigFilePath()), ConfigText(1, 9615, code));
         QCOMPARE(GetLanguageCode(), code);
@@ -140,54 +151,56 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("comText");
-        QTest::addColumn<bool>("broken");
+        // The one line the start says on standard error, by its beginning.
+        QTest::addColumn<QByteArray>("said");
         QTest::addColumn<QString>("stored");
         const QStringList all{"Language.ENU", "Language.DEU", "Language.FRA", "Language.CHS"};
 
         QTest::newRow("baud rate not read")
             << QByteArray("<Root><ComPort PortNum=\"3\" BaudRate=\"19200\"/><Language Language=\"ENU\"/></Root>")
-            << "de_DE.UTF-8" << all << 3 << "ENU" << "ENU-Com" << false << "ENU";
+            << "de_DE.UTF-8" << all << 3 << "ENU" << "ENU-Com" << QByteArray() << "ENU";
         QTest::newRow("lower-case code")
             << QByteArray("<Root><ComPort PortNum=\"1\" BaudRate=\"9615\"/><Language Language=\"deu\"/></Root>")
-            << "en_US.UTF-8" << all << 1 << "DEU" << "DEU-Com" << false << "DEU";
+            << "en_US.UTF-8" << all << 1 << "DEU" << "DEU-Com" << QByteArray() << "DEU";
         QTest::newRow("no Language element, locale file missing")
             << QByteArray("<Root><ComPort PortNum=\"5\" BaudRate=\"9615\"/></Root>") << "de_DE.UTF-8"
-            << QStringList{"Language.ENU"} << 5 << "DEU" << "" << false << "";
+            << QStringList{"Language.ENU"} << 5 << "DEU" << "Com" << QByteArray("Language.DEU: no such language file")
+            << "";
         QTest::newRow("code not in the list")
             << QByteArray("<Root><ComPort PortNum=\"2\" BaudRate=\"9615\"/><Language Language=\"NLD\"/></Root>")
-            << "fr_FR.UTF-8" << all << 2 << "FRA" << "FRA-Com" << false << "";
+            << "fr_FR.UTF-8" << all << 2 << "FRA" << "FRA-Com" << QByteArray() << "";
         QTest::newRow("simplified chinese")
             << QByteArray("<Root><ComPort PortNum=\"1\" BaudRate=\"9615\"/><Language Language=\"CHS\"/></Root>")
-            << "en_US.UTF-8" << all << 1 << "CHS" << "CHS-Com" << false << "CHS";
+            << "en_US.UTF-8" << all << 1 << "CHS" << "CHS-Com" << QByteArray() << "CHS";
         QTest::newRow("no ComPort element") << QByteArray("<Root><Language Language=\"FRA\"/></Root>")
-                                            << "en_US.UTF-8" << all << 1 << "FRA" << "FRA-Com" << false
+                                            << "en_US.UTF-8" << all << 1 << "FRA" << "FRA-Com" << QByteArray()
                                             << "FRA";
         QTest::newRow("order and extra elements")
             << QByteArray("<Root><Other/><Language Language=\"FRA\"/><ComPort PortNum=\"7\" BaudRate=\"1\"/>"
                           "<ComPort PortNum=\"9\"/><Language Language=\"DEU\"/></Root>")
-            << "en_US.UTF-8" << all << 7 << "FRA" << "FRA-Com" << false << "FRA";
+            << "en_US.UTF-8" << all << 7 << "FRA" << "FRA-Com" << QByteArray() << "FRA";
         QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
         const QByteArray wide = utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Root>\r\n"
                                                      "  <ComPort PortNum=\"4\" BaudRate=\"9615\"/>\r\n"
                                                      "  <Language Language=\"DEU\"/>\r\n</Root>\r\n"));
         QTest::newRow("utf-16 with declaration")
-            << wide << "en_US.UTF-8" << all << 4 << "DEU" << "DEU-Com" << false << "DEU";
+            << wide << "en_US.UTF-8" << all << 4 << "DEU" << "DEU-Com" << QByteArray() << "DEU";
 
         QTest::newRow("not well-formed") << QByteArray("<Root><ComPort PortNum=\"4\"") << "de_DE.UTF-8" << all
-                                         << 1 << "DEU" << "DEU-Com" << true << "";
-        QTest::newRow("empty file") << QByteArray() << "en_US.UTF-8" << all << 1 << "ENU" << "ENU-Com" << true << "";
+                                         << 1 << "DEU" << "DEU-Com" << QByteArray("Config.xml: ") << "";
+        QTest::newRow("empty file") << QByteArray() << "en_US.UTF-8" << all << 1 << "ENU" << "ENU-Com" << QByteArray("Config.xml: ") << "";
         QTest::newRow("no Root")
             << QByteArray("<Config><ComPort PortNum=\"4\" BaudRate=\"9615\"/><Language Language=\"FRA\"/></Config>")
-            << "de_DE.UTF-8" << all << 1 << "DEU" << "DEU-Com" << true << "";
+            << "de_DE.UTF-8" << all << 1 << "DEU" << "DEU-Com" << QByteArray("Config.xml: ") << "";
         QTest::newRow("non-numeric PortNum")
             << QByteArray("<Root><ComPort PortNum=\"COM4\" BaudRate=\"9615\"/><Language Language=\"FRA\"/></Root>")
-            << "de_DE.UTF-8" << all << 1 << "DEU" << "DEU-Com" << true << "";
+            << "de_DE.UTF-8" << all << 1 << "DEU" << "DEU-Com" << QByteArray("Config.xml: ") << "";
         QTest::newRow("PortNum missing")
             << QByteArray("<Root><ComPort BaudRate=\"9615\"/><Language Language=\"FRA\"/></Root>") << "de_DE.UTF-8"
-            << all << 1 << "DEU" << "DEU-Com" << true << "";
+            << all << 1 << "DEU" << "DEU-Com" << QByteArray("Config.xml: ") << "";
         QTest::newRow("PortNum too large")
             << QByteArray("<Root><ComPort PortNum=\"99999999999\" BaudRate=\"9615\"/></Root>") << "en_US.UTF-8"
-            << all << 1 << "ENU" << "ENU-Com" << true << "";
+            << all << 1 << "ENU" << "ENU-Com" << QByteArray("Config.xml: ") << "";
     }
     void loadConfig()
     {
@@ -197,7 +210,7 @@ private slots:
         QFETCH(int, port);
         QFETCH(QString, code);
         QFETCH(QString, comText);
-        QFETCH(bool, broken);
+        QFETCH(QByteArray, said);
         QFETCH(QString, stored);
         SetLocale(locale);
         WriteLanguageFiles(files);
@@ -206,15 +219,18 @@ private slots:
         StartUpBeforeApplication();
         TStderrCapture capture;
         StartUpConfiguration();
-        const QByteArray said = capture.Text();
+        const QByteArray text = capture.Text();
 
-        if (broken) {
-            QCOMPARE(said.count('\n'), 1);
-            QVERIFY2(said.startsWith("Config.xml: ") && said.contains("using defaults"), said.constData());
+        if (said.isEmpty()) {
+            QCOMPARE(text, QByteArray());
+        } else {
+            QCOMPARE(text.count('\n'), 1);
+            QVERIFY2(text.startsWith(said), text.constData());
+        }
+        if (said.startsWith("Config.xml")) {
+            QVERIFY2(text.contains("using defaults"), text.constData());
             // The broken file is left for the user to look at.
             QCOMPARE(ReadAll(ConfigFilePath()), content);
-        } else {
-            QCOMPARE(said, QByteArray());
         }
         QCOMPARE(ConfigPort, port);
         QCOMPARE(ConfigBaud, 9615);
@@ -297,9 +313,47 @@ private slots:
         QCOMPARE(ConfigFilePath(), expected + QStringLiteral("Config.xml"));
     }
 
+    // Where Config.xml goes for a program folder that exists.
+    void configFolderByProgramFolder_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::newRow("portable copy") << "portable" << false << true;
+        QTest::newRow("installed") << "usr/lib/vzr40-config" << false << false;
+        QTest::newRow("installed under another prefix") << "opt/tools/lib/vzr40-config" << false << false;
+        QTest::newRow("another folder in lib") << "usr/lib/other" << false << true;
+        QTest::newRow("read-only") << "read-only" << true << false;
+    }
+    void configFolderByProgramFolder()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, inProgramFolder);
+        if (readOnly && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        const QString path = FDir->filePath(program);
+        QVERIFY(QDir().mkpath(path));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        SetAppPathForTesting(path);
+        QCOMPARE(ConfigFolder(), inProgramFolder ? path + QLatin1Char('/') : Folder() + QStringLiteral("xdg/vzr40-config/"));
+        if (readOnly)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void startWithConfigInXdgFolder_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("missing program folder") << "no-such-folder";
+        QTest::newRow("installed program folder") << "usr/lib/vzr40-config";
+    }
     void startWithConfigInXdgFolder()
     {
-        SetAppPathForTesting(FDir->filePath(QStringLiteral("no-such-folder")));
+        QFETCH(QString, program);
+        if (program != QLatin1String("no-such-folder"))
+            QVERIFY(QDir().mkpath(FDir->filePath(program)));
+        SetAppPathForTesting(FDir->filePath(program));
         SetLocale(QStringLiteral("en_US.UTF-8"));
         StartUpBeforeApplication();
         StartUpConfiguration();
@@ -308,6 +362,7 @@ private slots:
         ConfigPort = 4;
         QVERIFY(SaveConfig());
         QCOMPARE(ReadAll(path), ConfigText(4, 9615, QStringLiteral("ENU")));
+        QVERIFY(!QFileInfo::exists(FDir->filePath(program + QStringLiteral("/Config.xml"))));
     }
 
     void unwritableConfigIsReported()

@@ -240,12 +240,28 @@ private slots:
         QVERIFY(!LanguageFileExists(FDir->filePath(QStringLiteral("Language.FRA"))));
     }
 
-    void noFileAtStartEmptiesEveryText()
+    // Until a file is read the built-in English texts stay; a file, even
+    // an empty one, gives every key it lacks an empty text.
+    void textsAtStart_data()
     {
-        QVERIFY(!LoadLanguageFile(FDir->filePath(QStringLiteral("Language.DEU"))));
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no file") << false << QByteArray();
+        QTest::newRow("empty file") << true << QByteArray();
+        QTest::newRow("only a byte-order mark") << true << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("broken byte-order mark") << true << QByteArray("\xEF\xBB" "APP_Com=x\r\n");
+    }
+    void textsAtStart()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(QByteArray, bytes);
+        const QString path = FDir->filePath(QStringLiteral("Language.DEU"));
+        if (fileThere)
+            WriteFile(QStringLiteral("Language.DEU"), bytes);
+        QCOMPARE(LoadLanguageFile(path), fileThere);
         LoadLanguageTexts();
         for (const TNamedText &item : NamedTexts())
-            QVERIFY2(item.Text->isEmpty(), qPrintable(item.Key.toString()));
+            QCOMPARE(*item.Text, fileThere ? QString() : item.English.toString());
     }
 
     void switchToLanguageWithoutFile()
