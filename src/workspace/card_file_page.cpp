@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSet>
 
 #include "common/errors.h"
 #include "common/my_simple_dataset.h"
@@ -221,25 +222,11 @@ void TCardFilePage::OpenAccessFile(const QString &FileName)
     QString mcardDel;
     const TCardList cards = TDevice_VZR40::LoadCardList(FileName, mcardAdd, mcardDel);
 
-    const auto loadEnd = qScopeGuard([this] {
-        DropPendingInsert(Query_Access);
-        FLoadingAccess = false;
-        FContext.View.SetCardCount(Query_Access.RecordCount());
-    });
+    const auto loadEnd = qScopeGuard([this] { EndLoading(); });
     FLoadingAccess = true;
     NewAccessList();
     FContext.View.SetCurrentAccessFileLabel(FileName);
-    {
-        const TControlsDisabled frozen(Query_Access);
-        TField &cardNo = Query_Access.FieldByName(CardNoField);
-        TField &userCode = Query_Access.FieldByName(UserCodeField);
-        for (const TCardItem &card : cards) {
-            Query_Access.Insert();
-            cardNo.SetAsString(card.FCardNo);
-            userCode.SetAsString(card.FUserCode);
-            Query_Access.Post();
-        }
-    }
+    InsertRows(cards);
     FAccessFileChange = false;
     FCurrAccessFile = FileName;
 }
@@ -279,34 +266,47 @@ void TCardFilePage::SaveAsAccessFile(const QString &FileName)
 
 void TCardFilePage::AppendCards(const std::optional<TCardList> &Cards)
 {
-    int added = 0;
-    const auto appendEnd = qScopeGuard([this] {
-        DropPendingInsert(Query_Access);
-        FLoadingAccess = false;
-        // Appended cards are kept in their device or file and do not count
-        // as a change, but edits made before stay unsaved.
-        FContext.View.SetCardCount(Query_Access.RecordCount());
-    });
+    // Appended cards are kept in their device or file and do not count as a
+    // change, but edits made before stay unsaved.
+    const auto appendEnd = qScopeGuard([this] { EndLoading(); });
     FLoadingAccess = true;
     if (!Cards)
         return;
-    {
-        const TControlsDisabled frozen(Query_Access);
-        TField &cardNo = Query_Access.FieldByName(CardNoField);
-        TField &userCode = Query_Access.FieldByName(UserCodeField);
-        for (const TCardItem &card : *Cards) {
-            if (Query_Access.RecordCount() >= MaxListCards)
-                break;
-            if (Query_Access.UnderFindRecord(CardNoField, card.FCardNo, QString(), QString()))
-                continue;
-            Query_Access.Insert();
-            cardNo.SetAsString(card.FCardNo);
-            userCode.SetAsString(card.FUserCode);
-            Query_Access.Post();
-            ++added;
-        }
+    // A number already listed, or met earlier in Cards, is skipped; the list
+    // ends at its limit.
+    TCardList fresh;
+    QSet<QString> taken;
+    for (const TCardItem &card : *Cards) {
+        if (Query_Access.RecordCount() + int(fresh.size()) >= MaxListCards)
+            break;
+        if (taken.contains(card.FCardNo) || Query_Access.UnderFindRecord(CardNoField, card.FCardNo, QString(), QString()))
+            continue;
+        taken.insert(card.FCardNo);
+        fresh.push_back(card);
     }
+    InsertRows(fresh);
+    const int added = int(fresh.size());
     FContext.Prompts.ShowInfo(QString(Txt::APP_ImportAccessSucc).replace(QLatin1String("%d"), QString::number(added)));
+}
+
+void TCardFilePage::InsertRows(const TCardList &Cards)
+{
+    const TControlsDisabled frozen(Query_Access);
+    TField &cardNo = Query_Access.FieldByName(CardNoField);
+    TField &userCode = Query_Access.FieldByName(UserCodeField);
+    for (const TCardItem &card : Cards) {
+        Query_Access.Insert();
+        cardNo.SetAsString(card.FCardNo);
+        userCode.SetAsString(card.FUserCode);
+        Query_Access.Post();
+    }
+}
+
+void TCardFilePage::EndLoading()
+{
+    DropPendingInsert(Query_Access);
+    FLoadingAccess = false;
+    FContext.View.SetCardCount(Query_Access.RecordCount());
 }
 
 void TCardFilePage::Btn_ImportfromdeviceClick()
@@ -373,21 +373,9 @@ void TCardFilePage::ImportCsvFrom(const QString &FileName)
                                             : e.Message() + QStringLiteral(" Nothing was imported."));
     }
     {
-        const auto importEnd = qScopeGuard([this] {
-            DropPendingInsert(Query_Access);
-            FLoadingAccess = false;
-            FContext.View.SetCardCount(Query_Access.RecordCount());
-        });
+        const auto importEnd = qScopeGuard([this] { EndLoading(); });
         FLoadingAccess = true;
-        const TControlsDisabled frozen(Query_Access);
-        TField &cardNo = Query_Access.FieldByName(CardNoField);
-        TField &userCode = Query_Access.FieldByName(UserCodeField);
-        for (const TCardItem &card : cards) {
-            Query_Access.Insert();
-            cardNo.SetAsString(card.FCardNo);
-            userCode.SetAsString(card.FUserCode);
-            Query_Access.Post();
-        }
+        InsertRows(cards);
     }
     // Unlike the cards appended from a device or an access-card file, these
     // are kept nowhere else yet.

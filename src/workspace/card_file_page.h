@@ -102,6 +102,10 @@ public:
 
 private:
     TCardList RowCards();
+    // Rows for Cards, with the table's rules off (FLoadingAccess set).
+    void InsertRows(const TCardList &Cards);
+    // After Open, an append or an import, also when it failed.
+    void EndLoading();
     void AppendCards(const std::optional<TCardList> &Cards);
     void BindFile(const QString &FileName);
     bool FilePageInFront() const;
