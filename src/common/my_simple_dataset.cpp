@@ -25,9 +25,14 @@ void TMySimpleADODataset::Fail(const QString &Message) const
 }
 
 template <typename F>
-void TMySimpleADODataset::Notify(F &&Call)
+void TMySimpleADODataset::Notify(F &&Call, int Row)
 {
-    if (FDisableCount > 0 || FObservers.empty())
+    if (FDisableCount > 0) {
+        if (Row < FSuspendedRows)
+            FSuspendedReset = true;
+        return;
+    }
+    if (FObservers.empty())
         return;
     const auto observers = FObservers;
     for (TDatasetObserver *o : observers)
@@ -43,8 +48,11 @@ void TMySimpleADODataset::NotifyReset(const std::function<void()> &Change)
 
 void TMySimpleADODataset::AddObserver(TDatasetObserver *Observer)
 {
-    if (Observer && std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end())
+    if (Observer && std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end()) {
         FObservers.push_back(Observer);
+        // It counted the rows added so far already.
+        FSuspendedReset = true;
+    }
 }
 
 void TMySimpleADODataset::RemoveObserver(TDatasetObserver *Observer)
@@ -161,7 +169,7 @@ void TMySimpleADODataset::SetCurrentValue(int FieldIndex, QVariant Value)
     FBuffer[size_t(FieldIndex)] = std::move(Value);
     FModified = true;
     const int row = FCursor;
-    Notify([&](TDatasetObserver &o) { o.RowChanged(row, FieldIndex); });
+    Notify([&](TDatasetObserver &o) { o.RowChanged(row, FieldIndex); }, row);
 }
 
 void TMySimpleADODataset::FieldLabelChanged()
@@ -254,13 +262,13 @@ void TMySimpleADODataset::Insert()
     if (BeforeInsert)
         BeforeInsert(*this);
     const int row = RecordCount();
-    Notify([&](TDatasetObserver &o) { o.RowsAboutToBeInserted(row, row); });
+    Notify([&](TDatasetObserver &o) { o.RowsAboutToBeInserted(row, row); }, row);
     FInsertReturn = FCursor;
     FBuffer.assign(FFields.size(), QVariant());
     FState = dsInsert;
     FCursor = row;
     FBof = FEof = false;
-    Notify([](TDatasetObserver &o) { o.RowsInserted(); });
+    Notify([](TDatasetObserver &o) { o.RowsInserted(); }, row);
     try {
         if (OnNewRecord)
             OnNewRecord(*this);
@@ -274,13 +282,13 @@ void TMySimpleADODataset::Insert()
 void TMySimpleADODataset::DropInsert()
 {
     const int row = FCursor;
-    Notify([&](TDatasetObserver &o) { o.RowsAboutToBeRemoved(row, row); });
+    Notify([&](TDatasetObserver &o) { o.RowsAboutToBeRemoved(row, row); }, row);
     FBuffer.clear();
     FState = dsBrowse;
     FCursor = FInsertReturn;
     FBof = FEof = IsEmpty();
     FModified = false;
-    Notify([](TDatasetObserver &o) { o.RowsRemoved(); });
+    Notify([](TDatasetObserver &o) { o.RowsRemoved(); }, row);
 }
 
 void TMySimpleADODataset::Edit()
@@ -320,7 +328,7 @@ void TMySimpleADODataset::Post()
     FModified = false;
     FBof = FEof = false;
     const int row = FCursor;
-    Notify([&](TDatasetObserver &o) { o.RowChanged(row, -1); });
+    Notify([&](TDatasetObserver &o) { o.RowChanged(row, -1); }, row);
     if (AfterPost)
         AfterPost(*this);
 }
@@ -334,7 +342,7 @@ void TMySimpleADODataset::Cancel()
         FState = dsBrowse;
         FModified = false;
         const int row = FCursor;
-        Notify([&](TDatasetObserver &o) { o.RowChanged(row, -1); });
+        Notify([&](TDatasetObserver &o) { o.RowChanged(row, -1); }, row);
     }
 }
 
@@ -348,14 +356,14 @@ void TMySimpleADODataset::Delete()
     if (FCursor < 0 || FCursor >= RecordCount())
         Fail(QStringLiteral("Cannot delete from %1: it has no current record").arg(FName));
     const int row = FCursor;
-    Notify([&](TDatasetObserver &o) { o.RowsAboutToBeRemoved(row, row); });
+    Notify([&](TDatasetObserver &o) { o.RowsAboutToBeRemoved(row, row); }, row);
     FRecords.erase(FRecords.begin() + row);
     FBuffer.clear();
     FState = dsBrowse;
     FModified = false;
     FCursor = std::min(row, RecordCount() - 1);
     FBof = FEof = IsEmpty();
-    Notify([](TDatasetObserver &o) { o.RowsRemoved(); });
+    Notify([](TDatasetObserver &o) { o.RowsRemoved(); }, row);
     if (AfterDelete)
         AfterDelete(*this);
 }
@@ -427,15 +435,27 @@ bool TMySimpleADODataset::UnderFindRecord2(const QString &FieldName, const QStri
 
 void TMySimpleADODataset::DisableControls()
 {
-    ++FDisableCount;
+    if (FDisableCount++ == 0) {
+        FSuspendedRows = ViewRowCount();
+        FSuspendedReset = false;
+    }
 }
 
 void TMySimpleADODataset::EnableControls()
 {
     if (FDisableCount == 0)
         return;
-    if (--FDisableCount == 0)
+    if (--FDisableCount > 0)
+        return;
+    const int first = FSuspendedRows;
+    const int last = ViewRowCount() - 1;
+    if (FSuspendedReset) {
         NotifyReset([] {});
+    } else if (last >= first) {
+        // The rows exist already; views ask for them only after RowsInserted.
+        Notify([&](TDatasetObserver &o) { o.RowsAboutToBeInserted(first, last); });
+        Notify([](TDatasetObserver &o) { o.RowsInserted(); });
+    }
 }
 
 void TMySimpleADODataset::Reorder(const QList<int> &Rows)

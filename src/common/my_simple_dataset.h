@@ -113,7 +113,9 @@ public:
                           const QString &KeyField, int KeyValue) const;
 
     // Views are not told about changes until the last EnableControls, which
-    // resets them once.
+    // tells them at once: rows only added at the end as one insertion (a
+    // growing grid keeps its scroll position and filter), anything else as
+    // one reset.
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
@@ -156,7 +158,8 @@ private:
     int FindPosted(const TField &Field, const QVariant &Value) const;
     [[noreturn]] void Fail(const QString &Message) const;
 
-    template <typename F> void Notify(F &&Call);
+    // Row: the first view row the change touches; -1 for the whole table.
+    template <typename F> void Notify(F &&Call, int Row = -1);
     void NotifyReset(const std::function<void()> &Change);
 
     QString FName;
@@ -170,6 +173,10 @@ private:
     bool FEof = true;
     bool FModified = false;
     int FDisableCount = 0;
+    // While views are not told: the view rows they know of, and whether a
+    // change reached into those rows.
+    int FSuspendedRows = 0;
+    bool FSuspendedReset = false;
     std::vector<TDatasetObserver *> FObservers;
 };
 

@@ -292,6 +292,90 @@ private slots:
         QCOMPARE(model.index(0, model.ColumnOfField(QStringLiteral("WorkVoltage"))).data().toString(), QStringLiteral("12.5"));
     }
 
+    // A bulk fill that only adds rows at the end reaches the view as one
+    // insertion, so a long grid keeps its place and a filter over it looks
+    // at the new rows alone; any other change resets the view once.
+    void suspendedAppendsInsertOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("rows added") << "append" << 7 << false;
+        QTest::newRow("rows added, one dropped, one deleted") << "append-drop" << 5 << false;
+        QTest::newRow("nothing") << "none" << 2 << false;
+        QTest::newRow("a shown row changed") << "edit-old" << 7 << true;
+        QTest::newRow("a shown row deleted") << "delete-old" << 6 << true;
+        QTest::newRow("a column hidden") << "hide" << 7 << true;
+        QTest::newRow("view made meanwhile") << "late-view" << 7 << true;
+    }
+    void suspendedAppendsInsertOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        QFETCH(bool, reset);
+        TMySimpleADODataset t;
+        DeclareDebugTable(t);
+        t.CreateDataSet();
+        auto add = [&t](int Address) {
+            t.Insert();
+            t.FieldByName(QStringLiteral("Address")).SetAsString(QString::number(Address));
+            t.Post();
+        };
+        add(1);
+        add(2);
+        std::unique_ptr<TDatasetTableModel> model;
+        std::unique_ptr<QAbstractItemModelTester> tester;
+        std::unique_ptr<QSignalSpy> inserted, resets;
+        auto watch = [&] {
+            model = std::make_unique<TDatasetTableModel>(t, FPrompts);
+            tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                                 QAbstractItemModelTester::FailureReportingMode::QtTest);
+            inserted = std::make_unique<QSignalSpy>(model.get(), &QAbstractItemModel::rowsInserted);
+            resets = std::make_unique<QSignalSpy>(model.get(), &QAbstractItemModel::modelReset);
+        };
+        if (change != QLatin1String("late-view"))
+            watch();
+        {
+            TControlsDisabled frozen(t);
+            if (change == QLatin1String("late-view"))
+                watch();
+            if (change != QLatin1String("none")) {
+                for (int a = 3; a <= 7; ++a)
+                    add(a);
+            }
+            if (change == QLatin1String("append-drop")) {
+                t.Insert();
+                t.Cancel();
+                t.MoveTo(4);
+                t.Delete();
+                t.MoveTo(5);
+                t.Delete();
+            } else if (change == QLatin1String("edit-old")) {
+                t.MoveTo(0);
+                t.Edit();
+                t.FieldByName(QStringLiteral("Address")).SetAsString(QStringLiteral("9"));
+                t.Post();
+            } else if (change == QLatin1String("delete-old")) {
+                t.MoveTo(1);
+                t.Delete();
+            } else if (change == QLatin1String("hide")) {
+                t.FieldByName(QStringLiteral("RoomNo")).SetVisible(false);
+            }
+            QCOMPARE(inserted->size() + resets->size(), 0);
+        }
+        QCOMPARE(model->rowCount(), rows);
+        QCOMPARE(resets->size(), reset ? 1 : 0);
+        if (!reset && rows > 2) {
+            QCOMPARE(inserted->size(), 1);
+            QCOMPARE(inserted->at(0).at(1).toInt(), 2);
+            QCOMPARE(inserted->at(0).at(2).toInt(), rows - 1);
+        } else if (!reset) {
+            QCOMPARE(inserted->size(), 0);
+        }
+        for (int row = 0; row < rows; ++row)
+            QCOMPARE(model->index(row, 0).data().toString(), t.FieldByName(QStringLiteral("Address")).TextOf(t.ViewValue(row, 0)));
+    }
+
     void outlivesItsTable()
     {
         auto t = std::make_unique<TMySimpleADODataset>();
