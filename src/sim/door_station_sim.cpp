@@ -62,6 +62,13 @@ void SleepUntilNs(std::int64_t Deadline)
     }
 }
 
+// The monitor address of an offset byte; 32 travels as 0.
+int MonitorAddress(char Byte)
+{
+    const int a = quint8(Byte) - 0x30;
+    return a == 0 ? 32 : a;
+}
+
 QString SysError(const QString &What)
 {
     return QStringLiteral("%1: %2").arg(What, QString::fromLocal8Bit(std::strerror(errno)));
@@ -83,6 +90,7 @@ struct TDoorStationSim::TImpl {
     TSimFaults Faults;
     QList<TReceived> Received;
     int PendingTrace = 0;
+    QList<QByteArray> PendingTraceData;
     std::function<void(const QString &)> Logger;
     bool SettleRequested = false;
     bool ClearRequested = false;
@@ -359,6 +367,9 @@ void TDoorStationSim::TImpl::HandleFrame(const QByteArray &Frame)
         std::lock_guard g(Lock);
         answer = AnswerHostFrame(State, code, data, faults.Stuff);
     }
+    if ((code == 0x95 || code == 0x97) && answer.HasReply && data.size() >= 2
+        && faults.Garbled.contains(MonitorAddress(data[1])))
+        answer.Reply.truncate(1);
     if (!answer.Refusal.isEmpty())
         Log(QStringLiteral("refused %1: %2").arg(code, 2, 16, QLatin1Char('0')).arg(answer.Refusal));
     // A reply still waiting belongs to an exchange the host has given up.
@@ -424,16 +435,28 @@ void TDoorStationSim::TImpl::Feed(char Byte)
 void TDoorStationSim::TImpl::SendPendingTrace()
 {
     bool stuff = false;
+    bool custom = false;
+    QByteArray given;
     {
         std::lock_guard g(Lock);
-        if (!State.Tracing)
+        if (!State.Tracing) {
             PendingTrace = 0;
-        if (PendingTrace <= 0)
-            return;
-        --PendingTrace;
-        stuff = Faults.Stuff;
+            PendingTraceData.clear();
+        }
+        if (!PendingTraceData.isEmpty()) {
+            given = PendingTraceData.takeFirst();
+            custom = true;
+        } else {
+            if (PendingTrace <= 0)
+                return;
+            --PendingTrace;
+            stuff = Faults.Stuff;
+        }
     }
-    SendFrame(PackFrameBytes(Frame::TraceRecordCode, TraceRecordData(TraceIndex++, stuff)));
+    if (!custom)
+        SendFrame(PackFrameBytes(Frame::TraceRecordCode, TraceRecordData(TraceIndex++, stuff)));
+    else
+        SendFrame(PackFrameBytes(Frame::TraceRecordCode, given));
 }
 
 void TDoorStationSim::TImpl::Serve()
@@ -451,7 +474,7 @@ void TDoorStationSim::TImpl::Serve()
         bool settleWaiting = false;
         {
             std::lock_guard g(Lock);
-            traceWaiting = PendingTrace > 0;
+            traceWaiting = PendingTrace > 0 || !PendingTraceData.isEmpty();
             settleWaiting = SettleRequested;
         }
         if (traceWaiting && !ReplyPending && !InFrame)
@@ -664,6 +687,16 @@ void TDoorStationSim::SendTrace(int Count)
     if (!d->State.Tracing || Count <= 0)
         return;
     d->PendingTrace += Count;
+    if (d->Serving)
+        d->Wake();
+}
+
+void TDoorStationSim::SendTraceData(const QList<QByteArray> &Data)
+{
+    std::lock_guard g(d->Lock);
+    if (!d->State.Tracing || Data.isEmpty())
+        return;
+    d->PendingTraceData.append(Data);
     if (d->Serving)
         d->Wake();
 }

@@ -22,6 +22,8 @@
 //                table bytes 8 and 10, the offline mark, trace records)
 //   Absent       the poll byte is never answered; nothing else changes
 //   SlowReplyMs  the data reply follows its acknowledgement this much later
+//   Garbled      the monitors at these addresses answer an online check or a
+//                diagnose with a reply of one byte, which no host can read
 struct TSimFaults {
     double DropAck = 0;
     double BadChecksum = 0;
@@ -30,6 +32,7 @@ struct TSimFaults {
     bool Stuff = false;
     bool Absent = false;
     int SlowReplyMs = 0;
+    QList<int> Garbled;
 };
 
 struct TSimOptions {
@@ -73,6 +76,8 @@ public:
     void SetOnline(const QList<int> &Addresses, bool Online);
     // Sends Count trace records, only while tracing.
     void SendTrace(int Count);
+    // Sends one trace frame with each of these data, only while tracing.
+    void SendTraceData(const QList<QByteArray> &Data);
     void SetFaults(const TSimFaults &Faults);
 
     struct TReceived {

@@ -588,6 +588,34 @@ private slots:
         QCOMPARE(TraceRecordData(11, false).toHex(' '), Hex("30 31 12 00 31 00 0B").toHex(' '));
     }
 
+    // Frames with the data a test gives, in order, only while tracing.
+    void givenTraceData()
+    {
+        StartSim(Fixture());
+        FSim->SendTraceData({Hex("30")});
+        QCOMPARE(FHost->ReadFor(150), QByteArray());
+        FHost->Command(0x90, "0", false);
+        FSim->SendTraceData({Hex("30"), Hex("30 30 01 02")});
+        FSim->SendTrace(1);
+        QCOMPARE(FHost->ReadFrame(500), PackFrameBytes(0x91, Hex("30")));
+        QCOMPARE(FHost->ReadFrame(500), PackFrameBytes(0x91, Hex("30 30 01 02")));
+        QCOMPARE(FHost->ReadFrame(500), PackFrameBytes(0x91, TraceRecordData(0, false)));
+    }
+
+    // A garbled monitor's reply is one byte whatever it is asked; the others
+    // answer as before.
+    void garbledMonitor()
+    {
+        TSimOptions o;
+        o.Faults.Garbled = {5, 32};
+        StartSim(Fixture(), o);
+        FSim->SetOnline({5}, true);
+        QCOMPARE(FrameData(FHost->Command(0x95, Hex("30 35"), true).Reply), Hex("30"));
+        QCOMPARE(FrameData(FHost->Command(0x97, Hex("30 35"), true).Reply), Hex("30"));
+        QCOMPARE(FrameData(FHost->Command(0x95, Hex("30 30"), true).Reply), Hex("30"));
+        QCOMPARE(FrameData(FHost->Command(0x95, Hex("30 31"), true).Reply), Hex("30 31 30"));
+    }
+
     void setOnline()
     {
         StartSim(Fixture());
