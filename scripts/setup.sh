@@ -5,11 +5,14 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ make pkg-config git
   qt6-base-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   libpugixml-dev
   poppler-utils
   clang libclang-rt-14-dev
   procps
+  qt6-svg-dev
+  dpkg-dev file lintian appstream desktop-file-utils groff man-db
+  xvfb xauth
 )
 
 missing=()
