@@ -416,7 +416,7 @@ void TCardFilePage::Btn_DownloadFileClick()
             FContext.Prompts.SetProgressMax(int(frames.size()) + 3);
             FContext.Prompts.StepProgress(2);
             FContext.Prompts.SetStatusText(Txt::APP_Downloading);
-            FCards.ReplaceDeviceCards(frames, int(cards.size()));
+            FCards.ReplaceDeviceCards(frames, int(cards.size()), saved);
         }
     }
     FContext.Prompts.ShowInfo(TCardOperations::WithBackupNote(Txt::APP_DownloadSucc, saved));

@@ -99,7 +99,8 @@ TCardFrames TCardOperations::PackCardFrames(const TCardList &Cards)
     return frames;
 }
 
-void TCardOperations::DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken)
+void TCardOperations::DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken,
+                                         const QString &BackupFile)
 {
     FContext.Prompts.StepProgress(-1);
     for (const auto &frame : Frames) {
@@ -107,19 +108,19 @@ void TCardOperations::DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWri
         FContext.Link.Execute(*frame, result);
         const auto *ack = result.ExecuteSucc ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get()) : nullptr;
         if (!ack || ack->SuccCode() != '1')
-            FContext.Prompts.ShowErrorAbort(DownloadFailText(ack ? int(ack->SuccCode()) : -1));
+            FContext.Prompts.ShowErrorAbort(WithBackupNote(DownloadFailText(ack ? int(ack->SuccCode()) : -1), BackupFile));
         if (Unbroken)
             Unbroken->Add(frame->CardCount());
         FContext.Prompts.StepProgress(-1);
     }
 }
 
-void TCardOperations::ReplaceDeviceCards(const TCardFrames &Frames, int CardCount)
+void TCardOperations::ReplaceDeviceCards(const TCardFrames &Frames, int CardCount, const QString &BackupFile)
 {
     TUnbrokenWrite unbroken(FContext.View, QStringLiteral("cards"), CardCount);
-    ClearDeviceCards();
+    ClearDeviceCards(BackupFile);
     FContext.Prompts.StepProgress(3);
-    DownloadCardFrames(Frames, &unbroken);
+    DownloadCardFrames(Frames, &unbroken, BackupFile);
 }
 
 void TCardOperations::DownloadCards(const TCardList &Cards, const QString &MCard_Add,
@@ -176,13 +177,14 @@ QString TCardOperations::WithBackupNote(const QString &Msg, const QString &Backu
                      .arg(QDir::toNativeSeparators(BackupFile));
 }
 
-void TCardOperations::ClearDeviceCards()
+void TCardOperations::ClearDeviceCards(const QString &BackupFile)
 {
     TDeviceCmd_C2_S cmd;
     cmd.SetTimeOutLen(ClearTimeOut);
     const auto ack = ExecuteForReply<TDeviceCmd_Ret>(FContext.Link, cmd);
+    // A clear that went unanswered may still have been carried out.
     if (!ack || ack->SuccCode() != '1')
-        FContext.Prompts.ShowErrorAbort(Txt::APP_ClearAccessDataFail);
+        FContext.Prompts.ShowErrorAbort(WithBackupNote(Txt::APP_ClearAccessDataFail, BackupFile));
 }
 
 bool TCardOperations::ArmCardScan()

@@ -43,12 +43,15 @@ public:
     // travel raises EConvertError naming it, before anything is sent.
     TCardFrames PackCardFrames(const TCardList &Cards);
     // Sends packed frames in order, a progress step before and after each;
-    // Unbroken, when given, hears of every frame's cards.
-    void DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken = nullptr);
-    void ClearDeviceCards();
+    // Unbroken, when given, hears of every frame's cards. A failure message
+    // names BackupFile, where the cards held before were saved, if given.
+    void DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWrite *Unbroken = nullptr,
+                            const QString &BackupFile = QString());
+    void ClearDeviceCards(const QString &BackupFile = QString());
     // Clears the door station's cards, then writes Frames holding CardCount
-    // cards; the view hears how far the list got in between.
-    void ReplaceDeviceCards(const TCardFrames &Frames, int CardCount);
+    // cards; the view hears how far the list got in between. A failure on
+    // the way names BackupFile, as above.
+    void ReplaceDeviceCards(const TCardFrames &Frames, int CardCount, const QString &BackupFile = QString());
 
     // Before a clear: the door station's cards are read and saved as an
     // access-card file in CardBackupFolder, named with its serial number and

@@ -265,7 +265,7 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
         FContext.Prompts.SetProgressMax(DownloadProgressMax(int(cards.size())));
         FContext.Prompts.StepProgress(2);
         FContext.Prompts.SetStatusText(Txt::APP_Downloading);
-        FCards.ReplaceDeviceCards(frames, int(cards.size()));
+        FCards.ReplaceDeviceCards(frames, int(cards.size()), saved);
     }
     FContext.Prompts.ShowInfo(TCardOperations::WithBackupNote(Txt::APP_RestoreSucc, saved));
 }
@@ -378,7 +378,7 @@ void TDeviceCardPage::Clear()
             const TProgressScope progress(FContext.Prompts);
             saved = FCards.BackupBeforeClear();
         }
-        FCards.ClearDeviceCards();
+        FCards.ClearDeviceCards(saved);
     }
     FContext.Prompts.ShowInfo(TCardOperations::WithBackupNote(Txt::APP_ClearAccessDataSucc, saved));
 }
