@@ -1,18 +1,48 @@
 #pragma once
 
+#include <memory>
+
+#include "gui/param_controls.h"
 #include "gui/work_page.h"
 #include "workspace/params_page.h"
 
-// Page_AdvParam, the Advance page. Until its controls exist it keeps the
-// values it was shown, so collecting gives them back unchanged.
+class QLineEdit;
+class QTabWidget;
+
+// Page_AdvParam, the Advance page: the door station's options on "Part 1",
+// its address, language, codes and counters on "Part 2", Restore To
+// Default and Download Parameter below.
 class TPageAdvParam : public TWorkPageWidget {
     Q_OBJECT
 public:
     explicit TPageAdvParam(TDefDeviceWorkFrame &Frame);
+    ~TPageAdvParam() override;
+
+    void ApplyLanguage() override;
 
     void ShowAdvParams(const TAdvParamValues &Values);
+    // The address, language and counters come back as they were shown.
     TAdvParamValues CollectAdvParams();
 
 private:
-    TAdvParamValues FValues;
+    QLineEdit *ReadOnlyEdit(const char *Name, QWidget *Parent);
+
+    QTabWidget *FPager;
+    QWidget *FPart1;
+    QWidget *FPart2;
+    std::unique_ptr<TParamRows> FRows1;
+    std::unique_ptr<TParamRows> FRows2;
+    TParamBinding<TAdvParamValues> FBinding;
+    QLineEdit *FEditAddress;
+    QLineEdit *FEditLanguage;
+    TSecretEdit FUnlockCode1;
+    TSecretEdit FUnlockCode2;
+    TSecretEdit FInputMode;
+    TOptionBox *FRoomTableMode;
+    QLineEdit *FEditCallCount;
+    QLineEdit *FEditSuccCallCount;
+    QLineEdit *FEditUnlockCount;
+    TNotedButton FBtnResetAdvParams;
+    TNotedButton FBtnAdvParameterDownload;
+    TAdvParamValues FShown;
 };

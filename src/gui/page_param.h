@@ -1,18 +1,30 @@
 #pragma once
 
+#include <memory>
+
+#include "gui/param_controls.h"
 #include "gui/work_page.h"
 #include "workspace/params_page.h"
 
-// Page_Param, the Parameter page. Until its controls exist it keeps the
-// values it was shown, so collecting gives them back unchanged.
+class QGroupBox;
+
+// Page_Param, the Parameter page: the door station's timings and options
+// in GB_DevParam, Restore To Default and Download Parameter below.
 class TPageParam : public TWorkPageWidget {
     Q_OBJECT
 public:
     explicit TPageParam(TDefDeviceWorkFrame &Frame);
+    ~TPageParam() override;
+
+    void ApplyLanguage() override;
 
     void ShowParams(const TParamValues &Values);
     TParamValues CollectParams();
 
 private:
-    TParamValues FValues;
+    QGroupBox *FGBDevParam;
+    std::unique_ptr<TParamRows> FRows;
+    TParamBinding<TParamValues> FBinding;
+    TNotedButton FBtnResetParams;
+    TNotedButton FBtnParameterDownload;
 };
