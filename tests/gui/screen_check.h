@@ -1,0 +1,74 @@
+#pragma once
+
+// What a person would notice on a window: texts that need more room than
+// they have. With $VZR40_SCREENSHOT_DIR set, SaveScreen writes a window
+// there as a PNG to be looked at.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStringList>
+#include <QTabBar>
+#include <QWidget>
+
+inline bool SaveScreen(QWidget &Widget, const QString &Name)
+{
+    const QString dir = qEnvironmentVariable("VZR40_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    QDir().mkpath(dir);
+    return Widget.grab().save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
+}
+
+// Controls of Root, shown, whose text is cut.
+inline QStringList CutTexts(QWidget &Root)
+{
+    QStringList out;
+    auto name = [](const QWidget *w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    auto shown = [&Root](const QWidget *w) { return w->isVisibleTo(&Root); };
+    for (const QLabel *l : Root.findChildren<QLabel *>()) {
+        if (!shown(l) || l->text().isEmpty())
+            continue;
+        const bool cut = l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
+                                       : l->minimumSizeHint().width() > l->width();
+        if (cut)
+            out << QStringLiteral("%1 \"%2\" (%3 px)").arg(name(l), l->text()).arg(l->width());
+    }
+    for (const QAbstractButton *b : Root.findChildren<QAbstractButton *>()) {
+        if (shown(b) && !b->text().isEmpty() && b->sizeHint().width() > b->width())
+            out << QStringLiteral("%1 \"%2\" (%3 of %4 px)").arg(name(b), b->text()).arg(b->width()).arg(b->sizeHint().width());
+    }
+    // A list as wide as its longest entry shows each whole.
+    for (const QComboBox *c : Root.findChildren<QComboBox *>()) {
+        if (shown(c) && c->sizeAdjustPolicy() == QComboBox::AdjustToContents && c->sizeHint().width() > c->width())
+            out << QStringLiteral("%1 \"%2\" (%3 of %4 px)").arg(name(c), c->currentText()).arg(c->width()).arg(c->sizeHint().width());
+    }
+    for (const QGroupBox *g : Root.findChildren<QGroupBox *>()) {
+        if (shown(g) && g->minimumSizeHint().width() > g->width())
+            out << QStringLiteral("%1 \"%2\"").arg(name(g), g->title());
+    }
+    for (const QTabBar *t : Root.findChildren<QTabBar *>()) {
+        if (shown(t) && t->sizeHint().width() > t->width())
+            out << QStringLiteral("tabs of %1 (%2 of %3 px)").arg(name(t->parentWidget())).arg(t->width()).arg(t->sizeHint().width());
+    }
+    // A layout given less than its minimum lets its controls overlap.
+    for (const QWidget *w : Root.findChildren<QWidget *>()) {
+        const QLayout *l = w->layout();
+        if (!shown(w) || !l)
+            continue;
+        const QSize min = l->totalMinimumSize();
+        if (min.width() > w->width() || min.height() > w->height())
+            out << QStringLiteral("%1 squeezed (%2x%3 of %4x%5 px)").arg(name(w)).arg(w->width()).arg(w->height()).arg(min.width()).arg(min.height());
+    }
+    for (const QMenuBar *m : Root.findChildren<QMenuBar *>()) {
+        if (m->sizeHint().width() > m->width())
+            out << QStringLiteral("menu bar");
+    }
+    return out;
+}

@@ -1,0 +1,86 @@
+#include <QtTest>
+
+#include <QTabWidget>
+
+#include "gui/filled_station.h"
+#include "gui/gui_harness.h"
+#include "gui/main_form.h"
+#include "gui/screen_check.h"
+#include "l10n/language_str.h"
+
+// The Parameter, Advance and Room Table pages filled from the door station,
+// in every language with a menu item: nothing cut, nothing squeezed. With
+// $VZR40_SCREENSHOT_DIR set each is saved there to be looked at.
+class TestGuiPageScreens : public QObject {
+    Q_OBJECT
+
+    TGuiHarness *FH = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        FH = new TGuiHarness;
+        QVERIFY(FH->Folder.IsValid());
+        QVERIFY2(FH->StartSim(1), qPrintable(FH->Error()));
+        FH->Sim().SetState(FilledStation(FH->Sim().State()));
+        FH->Prompts.AnswerYesNo(true);
+        FH->ShowWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(FH->Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+    }
+    void cleanupTestCase()
+    {
+        const QString problems = FH->Problems();
+        delete FH;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void pagesFit_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("English") << "MM_Setting_Language_English" << "ENU";
+        QTest::newRow("French") << "MM_Setting_Language_French" << "FRA";
+        QTest::newRow("German") << "MM_Setting_Language_German" << "DEU";
+        QTest::newRow("Italian") << "MM_Setting_Language_Italian" << "ITA";
+        QTest::newRow("Portuguese") << "MM_Setting_Language_Portuguese" << "PTG";
+        QTest::newRow("Spanish") << "MM_Setting_Language_Spanish" << "ESP";
+        QTest::newRow("Turkish") << "MM_Setting_Language_Turkish" << "TRK";
+        QTest::newRow("Slovak") << "MM_Setting_Language_Slovak" << "SKY";
+        QTest::newRow("Russian") << "MM_Setting_Language_Russian" << "RUS";
+        QTest::newRow("Czech") << "MM_Setting_Language_Czech" << "CSY";
+    }
+    void pagesFit()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, code);
+        FH->Trigger(item.toLatin1().constData());
+        TMainForm &w = FH->Window();
+        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
+        auto *pages = FH->Find<QTabWidget>("WorkPage");
+        auto *advance = FH->Find<QTabWidget>("AdvParamPager");
+        QVERIFY(pages && advance);
+        const struct {
+            int Page;
+            int Inner;
+            const char *Name;
+        } shots[] = {{1, -1, "param"}, {2, 0, "advparam1"}, {2, 1, "advparam2"}, {4, -1, "roomtable"}};
+        QStringList problems;
+        for (const auto &shot : shots) {
+            pages->setCurrentIndex(shot.Page);
+            if (shot.Inner >= 0)
+                advance->setCurrentIndex(shot.Inner);
+            // Layouts settle over a few turns of the event loop.
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            QVERIFY(SaveScreen(w, QStringLiteral("%1_%2").arg(QLatin1String(shot.Name), code)));
+            for (const QString &cut : CutTexts(w))
+                problems << QStringLiteral("%1: %2").arg(QLatin1String(shot.Name), cut);
+        }
+        pages->setCurrentIndex(0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestGuiPageScreens)
+#include "tst_gui_page_screens.moc"
