@@ -1,9 +1,176 @@
 #include "gui/page_trace.h"
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/dataset_model.h"
+#include "gui/grid_models.h"
+#include "gui/pictures.h"
+#include "gui/report_preview.h"
+#include "gui/result_grid.h"
+#include "gui/work_frame.h"
+#include "l10n/language_str.h"
+#include "reports/report.h"
+#include "workspace/table_fields.h"
+#include "workspace/trace_page.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+constexpr int TraceTimerInterval = 100;
+
+QPushButton *NamedButton(QWidget *Parent, const char *Name)
+{
+    auto *button = new QPushButton(Parent);
+    button->setObjectName(QLatin1String(Name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Least widths: a row number up to 100,000, a time with seconds, a command
+// name; the data takes the rest.
+int TraceColumnWidth(const QString &Field)
+{
+    if (Field == TraceField::No)
+        return 64;
+    if (Field == TraceField::TraceTime)
+        return 80;
+    if (Field == TraceField::TransSucc)
+        return 90;
+    if (Field == TraceField::TransData)
+        return 160;
+    return 64;
+}
+
+constexpr int NameColumnWidth = 170;
+
+} // namespace
+
 TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
 {
     setObjectName(QStringLiteral("Page_Trace"));
+
+    FBtnStartTrace = NamedButton(this, "Btn_StartTrace");
+    FBtnStopTrace = NamedButton(this, "Btn_StopTrace");
+    FBtnStopTrace->setEnabled(false);
+    FBtnClearTrace = NamedButton(this, "Btn_ClearTrace");
+    FBtnPrintTrace = NamedButton(this, "Btn_PrintTrace");
+    FBtnExportTrace = NamedButton(this, "Btn_ExportTrace");
+    FEditTraceFilter = new QLineEdit(this);
+    FEditTraceFilter->setObjectName(QStringLiteral("Edit_TraceFilter"));
+    FEditTraceFilter->setClearButtonEnabled(true);
+    FEditTraceFilter->addAction(FilterIcon(), QLineEdit::LeadingPosition);
+    FEditTraceFilter->setMinimumWidth(200);
+
+    FGrid = new TResultGrid(this);
+    FGrid->setObjectName(QStringLiteral("Grid_Trace"));
+
+    FTraceTimer = new QTimer(this);
+    FTraceTimer->setObjectName(QStringLiteral("TraceTimer"));
+    FTraceTimer->setInterval(TraceTimerInterval);
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    for (QPushButton *b : {FBtnStartTrace, FBtnStopTrace, FBtnClearTrace})
+        bar->addWidget(b);
+    bar->addSpacing(10);
+    for (QPushButton *b : {FBtnPrintTrace, FBtnExportTrace})
+        bar->addWidget(b);
+    bar->addSpacing(10);
+    bar->addWidget(FEditTraceFilter, 1);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(10, 10, 10, 10);
+    page->setSpacing(10);
+    page->addLayout(bar);
+    page->addWidget(FGrid, 1);
+
+    connect(FBtnStartTrace, &QPushButton::clicked, this,
+            [this] { Run([this] { Workspace().TracePage().Btn_StartTraceClick(); }); });
+    connect(FBtnStopTrace, &QPushButton::clicked, this,
+            [this] { Run([this] { Workspace().TracePage().Btn_StopTraceClick(); }); });
+    connect(FBtnClearTrace, &QPushButton::clicked, this,
+            [this] { Run([this] { Workspace().TracePage().Btn_ClearTraceClick(); }); });
+    connect(FBtnPrintTrace, &QPushButton::clicked, this, [this] { Run([this] { Btn_PrintTraceClick(); }); });
+    connect(FBtnExportTrace, &QPushButton::clicked, this,
+            [this] { Run([this] { Workspace().TracePage().Btn_ExportTraceClick(); }); });
+    connect(FTraceTimer, &QTimer::timeout, this, [this] { Run([this] { Workspace().TracePage().TraceTimerTimer(); }); });
+    connect(FEditTraceFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
+        if (FFilter)
+            FFilter->SetFilterText(Text);
+    });
 }
 
-void TPageTrace::SetTraceRunning(bool) {}
-void TPageTrace::SetTraceTimer(bool) {}
+void TPageTrace::BindCore()
+{
+    if (FModel)
+        return;
+    TTracePage &trace = Workspace().TracePage();
+    FModel = new TDatasetTableModel(trace.Query_Trace, Frame().Prompts(), this);
+    FModel->SetReadOnly(true);
+    FFilter = new TTraceFilterModel(*FModel, this);
+    FFilter->SetFilterText(FEditTraceFilter->text());
+    FNames = new TTraceNameModel(*FFilter, FModel->ColumnOfField(TraceField::TransCode), this);
+    FGrid->MinimumWidth = [this](int Column) {
+        if (Column == FNames->NameColumn())
+            return NameColumnWidth;
+        const TField *field = FModel->FieldOfColumn(Column > FNames->NameColumn() ? Column - 1 : Column);
+        return field ? TraceColumnWidth(field->FieldName()) : 64;
+    };
+    FGrid->setModel(FNames);
+    // Rows come in batches; the grid follows them only from the bottom.
+    connect(FNames, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { FFollow = FGrid->AtBottom(); });
+    connect(FNames, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (FFollow)
+            FGrid->scrollToBottom();
+    });
+}
+
+void TPageTrace::ApplyLanguage()
+{
+    BindCore();
+    FBtnStartTrace->setText(Txt::Btn_StartTrace);
+    FBtnStopTrace->setText(Txt::Btn_StopTrace);
+    FBtnClearTrace->setText(Txt::Btn_ClearTrace);
+    FBtnPrintTrace->setText(Txt::Btn_PrintTrace);
+    FBtnExportTrace->setText(Txt::Btn_ExportTrace);
+    FitResultButtons({FBtnStartTrace, FBtnStopTrace, FBtnClearTrace, FBtnPrintTrace, FBtnExportTrace});
+    // What the filter looks at, in the report's short words; the grid's
+    // captions in full when the pointer rests on it.
+    const QStringList what {Txt::Label_TraceReport_SourceAddr, Txt::Label_TraceReport_DestAddr, Txt::Label_TraceReport_Code};
+    FEditTraceFilter->setPlaceholderText(what.join(QStringLiteral(", ")));
+    FEditTraceFilter->setToolTip(QStringList {Txt::Field_Query_TraceSrcAddr, Txt::Field_Query_TraceDestAddr,
+                                              Txt::Field_Query_TraceTransCode}
+                                     .join(QStringLiteral(", ")));
+    FEditTraceFilter->setAccessibleName(what.join(QStringLiteral(", ")));
+    FGrid->setAccessibleName(Txt::Label_PageTrace);
+    Workspace().TracePage().ApplyLanguage();
+    FGrid->FitColumns();
+}
+
+void TPageTrace::SetTraceRunning(bool Running)
+{
+    FBtnStartTrace->setEnabled(!Running);
+    FBtnStopTrace->setEnabled(Running);
+    SetTraceTimer(Running);
+}
+
+void TPageTrace::SetTraceTimer(bool On)
+{
+    if (On)
+        FTraceTimer->start();
+    else
+        FTraceTimer->stop();
+}
+
+void TPageTrace::Btn_PrintTraceClick()
+{
+    TTracePage &trace = Workspace().TracePage();
+    if (trace.Query_Trace.IsEmpty())
+        return;
+    ShowReportPreview(TraceReport(trace.Query_Trace, ReportHeaderOf(Workspace(), trace.RunTime())), this);
+}

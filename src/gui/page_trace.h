@@ -2,12 +2,44 @@
 
 #include "gui/work_page.h"
 
-// Page_Trace, the bus trace.
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TDatasetTableModel;
+class TResultGrid;
+class TTraceFilterModel;
+class TTraceNameModel;
+
+// Page_Trace: the bus traffic the door station reports while tracing,
+// moved into the grid by TraceTimer. The grid follows the newest row until
+// the user scrolls away from the bottom, and a filter box narrows it to the
+// rows whose source, destination or command code match.
 class TPageTrace : public TWorkPageWidget {
     Q_OBJECT
 public:
     explicit TPageTrace(TDefDeviceWorkFrame &Frame);
 
+    void ApplyLanguage() override;
+
     void SetTraceRunning(bool Running);
     void SetTraceTimer(bool On);
+
+private:
+    // Once the workspace exists: the grid on Query_Trace.
+    void BindCore();
+    void Btn_PrintTraceClick();
+
+    QPushButton *FBtnStartTrace;
+    QPushButton *FBtnStopTrace;
+    QPushButton *FBtnClearTrace;
+    QPushButton *FBtnPrintTrace;
+    QPushButton *FBtnExportTrace;
+    QLineEdit *FEditTraceFilter;
+    TResultGrid *FGrid;
+    QTimer *FTraceTimer;
+    TDatasetTableModel *FModel = nullptr;
+    TTraceFilterModel *FFilter = nullptr;
+    TTraceNameModel *FNames = nullptr;
+    // The last row was in view when rows began to come in.
+    bool FFollow = true;
 };

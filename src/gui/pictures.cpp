@@ -123,6 +123,44 @@ QIcon PortMarkIcon(bool Exists)
     return QIcon(pixmap);
 }
 
+QIcon MonitorStateIcon(int State)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (State) {
+    case 0:
+        p.setPen(QPen(Green.darker(130), 1));
+        p.setBrush(Green);
+        p.drawEllipse(QRectF(2, 2, 10, 10));
+        break;
+    case 1:
+        p.setPen(QPen(Grey, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2.5, 2.5, 9, 9));
+        break;
+    default:
+        DrawCross(p, QPointF(7, 7), 5.5);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+QIcon FilterIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Steel, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(6.5, 6.5), 4.2, 4.2);
+    p.setPen(QPen(Steel, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9.8, 9.8), QPointF(14, 14));
+    return QIcon(pixmap);
+}
+
 QIcon ProgramIcon()
 {
     QIcon icon;

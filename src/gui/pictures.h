@@ -13,6 +13,13 @@ QPixmap StatusImage(int Index);
 // A filled green dot for a port that is there, a hollow grey ring otherwise.
 QIcon PortMarkIcon(bool Exists);
 
+// An indoor monitor's state in the Debug grid: a green dot online, a grey
+// ring offline, a red cross for no valid answer (0, 1, anything else).
+QIcon MonitorStateIcon(int State);
+
+// A magnifying glass for a filter box.
+QIcon FilterIcon();
+
 // The window icon: a door station panel.
 QIcon ProgramIcon();
 
