@@ -33,6 +33,9 @@ public:
     virtual void StepProgress(int N) = 0;
     virtual void SetStatusText(const QString &Text) = 0;
     virtual void HideProgress() = 0;
+    // Lets the window repaint without taking input and without moving the
+    // bar: between the exchanges of a step that does not advance it.
+    virtual void LetWindowRepaint() {}
 
     // Nested calls balance: the cursor is normal again after the last off.
     virtual void SetBusy(bool On) = 0;

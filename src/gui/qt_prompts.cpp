@@ -140,6 +140,11 @@ void TQtPrompts::StepProgress(int N)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TQtPrompts::LetWindowRepaint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TQtPrompts::SetStatusText(const QString &Text)
 {
     if (FTip) {

@@ -42,6 +42,7 @@ public:
     void StepProgress(int N) override;
     void SetStatusText(const QString &Text) override;
     void HideProgress() override;
+    void LetWindowRepaint() override;
 
     void SetBusy(bool On) override;
     int BusyDepth() const { return FBusy; }

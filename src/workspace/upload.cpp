@@ -162,8 +162,11 @@ void TDeviceWorkspace::ReadCallTable()
     FContext.Prompts.SetStatusText(QStringLiteral("Uploading Call Table..."));
     const int count = ReadCallTableCount();
     TCallTableList list;
-    for (int start = 0; start < count; start += CallTableChunk)
+    // The bar stands still here; the window still repaints between chunks.
+    for (int start = 0; start < count; start += CallTableChunk) {
+        FContext.Prompts.LetWindowRepaint();
         ReadCallTableChunk(start, list);
+    }
     FDevice.SetCallTableList(list);
     FRoomTablePage.ShowCallTable();
 }
