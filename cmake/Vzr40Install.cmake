@@ -63,8 +63,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-An installer's tool for the VZR40 door station of an apartment intercom,
+# The summary above is the synopsis; this is the extended description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "An installer's tool for the VZR40 door station of an apartment intercom,
 reached over a USB-to-RS-485 converter on the intercom bus at 9615 baud.
 It reads and writes the door station's parameters, tags, name list and call
 table, keeps configurations in device files, backs up, restores and edits

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then runs the fuzzers.
+# UndefinedBehaviorSanitizer, runs every test, runs the fuzzers, then builds
+# the Debian package, checks it, and installs, starts and removes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +15,5 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 if [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh "${VZR40_FUZZ_SECONDS:-60}"
 fi
+bash scripts/package.sh
 echo "all tests passed"

@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
     StartUpBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vzr40-config"));
+    // Lets the desktop match the window to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vzr40.Config"));
     QApplication::setWindowIcon(ProgramIcon());
     StartUpConfiguration();
 
