@@ -38,6 +38,7 @@ inline TSimState FilledStation(TSimState State)
     State.TotalCallCount = 1284;
     State.SuccCallCount = 1190;
     State.UnLockCount = 377;
+    State.Cards = GeneratedCards(48);
     const char *const names[][2] = {
         {"101", "Andersen"}, {"102", "Bauer"}, {"103", "Costa"}, {"104", "Dubois"},
         {"201", "Eriksson"}, {"202", "Fischer"}, {"203", "García"}, {"204", "Horvat"},

@@ -8,7 +8,7 @@
 #include "gui/screen_check.h"
 #include "l10n/language_str.h"
 
-// The Parameter, Advance and Room Table pages filled from the door station,
+// The Information, Parameter, Advance and Room Table pages filled from the door station,
 // in every language with a menu item: nothing cut, nothing squeezed. With
 // $VZR40_SCREENSHOT_DIR set each is saved there to be looked at.
 class TestGuiPageScreens : public QObject {
@@ -64,7 +64,7 @@ private slots:
             int Page;
             int Inner;
             const char *Name;
-        } shots[] = {{1, -1, "param"}, {2, 0, "advparam1"}, {2, 1, "advparam2"}, {4, -1, "roomtable"}};
+        } shots[] = {{0, -1, "info"}, {1, -1, "param"}, {2, 0, "advparam1"}, {2, 1, "advparam2"}, {4, -1, "roomtable"}};
         QStringList problems;
         for (const auto &shot : shots) {
             pages->setCurrentIndex(shot.Page);
