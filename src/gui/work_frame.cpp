@@ -154,7 +154,9 @@ void TDefDeviceWorkFrame::FocusQuickCardNo() { FPageAccess->FocusQuickCardNo(); 
 void TDefDeviceWorkFrame::SetScanFromDevice(bool Ticked) { FPageAccess->SetScanFromDevice(Ticked); }
 void TDefDeviceWorkFrame::SetScanTimer(bool On) { FPageAccess->SetScanTimer(On); }
 
-// Shown by the pages that write whole lists (room table, cards) once they exist.
+// Nothing to show: while the writes run the window takes no input, closing
+// included (the progress display lets no user event through and the close
+// query waits for the operation), so nothing can break them off here.
 void TDefDeviceWorkFrame::UnbrokenWriteBegun(const QString &, int) {}
 void TDefDeviceWorkFrame::UnbrokenWriteProgress(int) {}
 void TDefDeviceWorkFrame::UnbrokenWriteEnded() {}
