@@ -19,6 +19,7 @@
 #include "gui/main_form.h"
 #include "gui/work_frame.h"
 #include "l10n/language_str.h"
+#include "workspace/room_table.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -33,8 +34,9 @@ public:
     {
         FThread = std::thread([this, &Sim, Ready] {
             if (WaitUntil([&] { return FStop.load() || Ready(Sim); }, LinkWaitMs) && !FStop) {
-                Sim.Unplug();
+                // Before: the window may see the hang-up before Unplug returns.
                 FDone = true;
+                Sim.Unplug();
             }
         });
     }
@@ -527,14 +529,22 @@ private slots:
         const QList<QStringList> rows = GridRows();
         H().Sim().ClearReceived();
 
+        if (upload) {
+            // Quiet spells on the line, so what was received is seen at once.
+            TSimFaults slow;
+            slow.SlowReplyMs = 60;
+            H().Sim().SetFaults(slow);
+        }
         {
-            // Read: the first name entry asked for (0x36 of frame type '3').
-            // Written: the names cleared and the first written anew.
+            // Read: a name entry asked for (0x36 of frame type '3').
+            // Written: the names cleared and not yet all written again.
             TUnplugWhen pull(H().Sim(), [upload](TDoorStationSim &Sim) {
                 if (upload)
                     return Holds(Sim.ReceivedFrames(), 0x36, '3');
                 const TSimState now = Sim.State();
-                return !now.Names[0].isEmpty() && now.Names[1].isEmpty();
+                return std::count_if(std::begin(now.Names), std::end(now.Names),
+                                     [](const QByteArray &Name) { return !Name.isEmpty(); })
+                       < RoomTableRows;
             });
             Click(upload ? "Btn_Upload" : "Btn_DownloadRoomTable");
             QVERIFY(pull.Done());
