@@ -1,5 +1,7 @@
 #include "workspace/trace_page.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -103,35 +105,48 @@ void TTracePage::Btn_StopTraceClick()
 
 void TTracePage::Btn_ClearTraceClick()
 {
+    FWaiting.clear();
     if (Query_Trace.Active())
         Query_Trace.Close();
     Query_Trace.CreateDataSet();
     FRunTime = FStopTraceEnabled ? QDateTime::currentDateTime() : QDateTime();
 }
 
-void TTracePage::TraceTimerTimer()
+bool TTracePage::TraceTimerTimer()
 {
     if (FInTick)
-        return;
+        return !FWaiting.empty();
     FInTick = true;
     const auto tickEnd = qScopeGuard([this] { FInTick = false; });
 
-    const auto records = FContext.Link.TakeTraceRecords();
-    if (records.empty())
-        return;
+    for (auto &record : FContext.Link.TakeTraceRecords())
+        FWaiting.push_back(std::move(record));
+    if (FWaiting.empty())
+        return false;
+    const size_t count = MaxRowsPerTick > 0 ? std::min(FWaiting.size(), size_t(MaxRowsPerTick)) : FWaiting.size();
     const TControlsDisabled frozen(Query_Trace);
-    for (const auto &record : records) {
-        const int no = Query_Trace.RecordCount() + 1;
+    TField &no = Query_Trace.FieldByName(TraceField::No);
+    TField &traceTime = Query_Trace.FieldByName(TraceField::TraceTime);
+    TField &transSucc = Query_Trace.FieldByName(TraceField::TransSucc);
+    TField &srcAddr = Query_Trace.FieldByName(TraceField::SrcAddr);
+    TField &destAddr = Query_Trace.FieldByName(TraceField::DestAddr);
+    TField &transCode = Query_Trace.FieldByName(TraceField::TransCode);
+    TField &transData = Query_Trace.FieldByName(TraceField::TransData);
+    for (size_t i = 0; i < count; ++i) {
+        const std::unique_ptr<TDeviceCmd_91_R> record = std::move(FWaiting.front());
+        FWaiting.pop_front();
+        const int number = Query_Trace.RecordCount() + 1;
         Query_Trace.Insert();
-        Query_Trace.FieldByName(TraceField::No).SetAsInteger(no);
-        Query_Trace.FieldByName(TraceField::TraceTime).SetAsTime(record->CmdTime());
-        Query_Trace.FieldByName(TraceField::TransSucc).SetAsString(record->TransSucc() == '0' ? Txt::APP_Succ : Txt::APP_Test);
-        Query_Trace.FieldByName(TraceField::SrcAddr).SetAsString(record->SrcAddr());
-        Query_Trace.FieldByName(TraceField::DestAddr).SetAsString(record->DestAddr());
-        Query_Trace.FieldByName(TraceField::TransCode).SetAsString(record->TransCode());
-        Query_Trace.FieldByName(TraceField::TransData).SetAsString(record->TransData());
+        no.SetAsInteger(number);
+        traceTime.SetAsTime(record->CmdTime());
+        transSucc.SetAsString(record->TransSucc() == '0' ? Txt::APP_Succ : Txt::APP_Test);
+        srcAddr.SetAsString(record->SrcAddr());
+        destAddr.SetAsString(record->DestAddr());
+        transCode.SetAsString(record->TransCode());
+        transData.SetAsString(record->TransData());
         Query_Trace.Post();
     }
+    return !FWaiting.empty();
 }
 
 QList<QStringList> TTracePage::TraceExportLines() const

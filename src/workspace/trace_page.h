@@ -1,11 +1,15 @@
 #pragma once
 
+#include <deque>
+#include <memory>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "common/my_simple_dataset.h"
+#include "protocol/commands_roomtable.h"
 #include "workspace/workspace_context.h"
 
 // One row per bus transfer the door station reported while tracing.
@@ -52,9 +56,14 @@ public:
     // the door station took the stop.
     void Btn_StopTraceClick();
     // An empty table; a running trace goes on, numbered from 1 again.
+    // Records taken but not yet moved in go too.
     void Btn_ClearTraceClick();
-    // Moves the queued trace records into the table.
-    void TraceTimerTimer();
+    // Takes every queued trace record and moves them into the table, at most
+    // MaxRowsPerTick of them a call (0: all); the rest wait here, in order,
+    // for the next call. True when some wait: a window calls again soon, so
+    // that a burst of records never holds it for long.
+    bool TraceTimerTimer();
+    int MaxRowsPerTick = 0;
     // When the trace whose rows the table holds began: the start on an empty
     // table, or the clear while tracing. Invalid before.
     QDateTime RunTime() const { return FRunTime; }
@@ -72,5 +81,6 @@ private:
     TWorkspaceContext &FContext;
     bool FStopTraceEnabled = false;
     bool FInTick = false;
+    std::deque<std::unique_ptr<TDeviceCmd_91_R>> FWaiting;
     QDateTime FRunTime;
 };

@@ -2,12 +2,47 @@
 // fills from the trace queue, clearing, and the exported text.
 #include <QtTest>
 
+#include <deque>
+
 #include "common/errors.h"
+#include "protocol/frame_codec.h"
 #include "l10n/language_str.h"
 #include "support/sim_workspace.h"
 #include "support/test_util.h"
 #include "workspace/text_export.h"
 #include "workspace/trace_page.h"
+
+namespace {
+
+// Trace records waiting in the queue, handed over all at once.
+class TQueuedLink : public TDeviceLink {
+public:
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> Queue;
+
+    // Records from source 1, 2, ...: the source tells a row's record.
+    void Add(int Count)
+    {
+        for (int i = 0; i < Count; ++i) {
+            const int src = ++FCount;
+            QByteArray data("00");
+            data += char(((src / 10) % 10) << 4 | src % 10);
+            data += QByteArray::fromHex("0095");
+            Queue.push_back(ReplyAs<TDeviceCmd_91_R>(FrameToReplyCmd(PackFrameBytes(0x91, data))));
+        }
+    }
+
+    bool DeviceLinked() const override { return true; }
+    void Execute(const TBaseDeviceCmd &, TCmdExecuteResult &Result) override { Result.ExecuteSucc = true; }
+    void SetDetectDev(bool) override {}
+    void SetTracing(bool) override {}
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords() override { return std::move(Queue); }
+    void ClearTraceRecords() override { Queue.clear(); }
+
+private:
+    int FCount = 0;
+};
+
+} // namespace
 
 class TestTracePage : public QObject {
     Q_OBJECT
@@ -279,6 +314,40 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QCOMPARE(TransCodeName(code), name);
+    }
+
+    // A burst of records goes into the table a slice at a time, in queue
+    // order with records that come meanwhile, until none wait; Clear drops
+    // those still waiting.
+    void burstInSlices()
+    {
+        TQueuedLink link;
+        TWorkspaceContext context {link, W.Device, W.View, W.Prompts};
+        TTracePage page(context);
+        page.MaxRowsPerTick = 10;
+        QCOMPARE(page.TraceTimerTimer(), false);
+        link.Add(25);
+        QCOMPARE(page.TraceTimerTimer(), true);
+        QCOMPARE(page.Query_Trace.RecordCount(), 10);
+        QCOMPARE(page.TraceTimerTimer(), true);
+        link.Add(3);
+        QCOMPARE(page.TraceTimerTimer(), false);
+        QCOMPARE(page.Query_Trace.RecordCount(), 28);
+        const QStringList sources = ColumnTexts(page.Query_Trace, "SrcAddr");
+        for (int row = 0; row < 28; ++row)
+            QCOMPARE(sources[row].toInt(), row + 1);
+        QCOMPARE(ColumnTexts(page.Query_Trace, "No").last(), QStringLiteral("28"));
+
+        link.Add(15);
+        QCOMPARE(page.TraceTimerTimer(), true);
+        page.Btn_ClearTraceClick();
+        QCOMPARE(page.TraceTimerTimer(), false);
+        QCOMPARE(page.Query_Trace.RecordCount(), 0);
+
+        page.MaxRowsPerTick = 0;
+        link.Add(40);
+        QCOMPARE(page.TraceTimerTimer(), false);
+        QCOMPARE(page.Query_Trace.RecordCount(), 40);
     }
 
     // A caption from the language file heads its column.
