@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int TraceTimerInterval = 100;
+// Rows moved in at one turn of the event loop: a burst of records comes in
+// over several turns, painting and taking input between them.
+constexpr int RowsPerTurn = 5000;
 
 QPushButton *NamedButton(QWidget *Parent, const char *Name)
 {
@@ -72,6 +75,9 @@ TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
     FTraceTimer = new QTimer(this);
     FTraceTimer->setObjectName(QStringLiteral("TraceTimer"));
     FTraceTimer->setInterval(TraceTimerInterval);
+    FMoreRows = new QTimer(this);
+    FMoreRows->setSingleShot(true);
+    FMoreRows->setInterval(0);
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(8);
@@ -98,7 +104,8 @@ TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
     connect(FBtnPrintTrace, &QPushButton::clicked, this, [this] { Run([this] { Btn_PrintTraceClick(); }); });
     connect(FBtnExportTrace, &QPushButton::clicked, this,
             [this] { Run([this] { Workspace().TracePage().Btn_ExportTraceClick(); }); });
-    connect(FTraceTimer, &QTimer::timeout, this, [this] { Run([this] { Workspace().TracePage().TraceTimerTimer(); }); });
+    connect(FTraceTimer, &QTimer::timeout, this, &TPageTrace::TraceTimerTimer);
+    connect(FMoreRows, &QTimer::timeout, this, &TPageTrace::TraceTimerTimer);
     connect(FEditTraceFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
         if (FFilter)
             FFilter->SetFilterText(Text);
@@ -110,6 +117,7 @@ void TPageTrace::BindCore()
     if (FModel)
         return;
     TTracePage &trace = Workspace().TracePage();
+    trace.MaxRowsPerTick = RowsPerTurn;
     FModel = new TDatasetTableModel(trace.Query_Trace, Frame().Prompts(), this);
     FModel->SetReadOnly(true);
     FFilter = new TTraceFilterModel(*FModel, this);
@@ -165,6 +173,14 @@ void TPageTrace::SetTraceTimer(bool On)
         FTraceTimer->start();
     else
         FTraceTimer->stop();
+}
+
+void TPageTrace::TraceTimerTimer()
+{
+    Run([this] {
+        if (Workspace().TracePage().TraceTimerTimer())
+            FMoreRows->start();
+    });
 }
 
 void TPageTrace::Btn_PrintTraceClick()

@@ -28,6 +28,8 @@ private:
     // Once the workspace exists: the grid on Query_Trace.
     void BindCore();
     void Btn_PrintTraceClick();
+    // TraceTimer, and the next turn while records wait.
+    void TraceTimerTimer();
 
     QPushButton *FBtnStartTrace;
     QPushButton *FBtnStopTrace;
@@ -37,6 +39,7 @@ private:
     QLineEdit *FEditTraceFilter;
     TResultGrid *FGrid;
     QTimer *FTraceTimer;
+    QTimer *FMoreRows;
     TDatasetTableModel *FModel = nullptr;
     TTraceFilterModel *FFilter = nullptr;
     TTraceNameModel *FNames = nullptr;
