@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,6 +24,20 @@ inline bool SaveScreen(QWidget &Widget, const QString &Name)
     QDir().mkpath(dir);
     return Widget.grab().save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
 }
+
+namespace ScreenCheck {
+// The width a column head needs, as the header itself measures it; the
+// member is protected, and a pointer to it through a derived class reaches
+// it without a cast.
+struct THeaderProbe : QHeaderView {
+    using QHeaderView::sectionSizeFromContents;
+};
+inline int HeadWidth(const QHeaderView &Header, int Section)
+{
+    QSize (QHeaderView::*measure)(int) const = &THeaderProbe::sectionSizeFromContents;
+    return (Header.*measure)(Section).width();
+}
+} // namespace ScreenCheck
 
 // Controls of Root, shown, whose text is cut.
 inline QStringList CutTexts(QWidget &Root)
@@ -48,6 +63,21 @@ inline QStringList CutTexts(QWidget &Root)
     for (const QComboBox *c : Root.findChildren<QComboBox *>()) {
         if (shown(c) && c->sizeAdjustPolicy() == QComboBox::AdjustToContents && c->sizeHint().width() > c->width())
             out << QStringLiteral("%1 \"%2\" (%3 of %4 px)").arg(name(c), c->currentText()).arg(c->width()).arg(c->sizeHint().width());
+    }
+    for (const QHeaderView *h : Root.findChildren<QHeaderView *>()) {
+        if (!shown(h) || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        for (int i = 0; i < h->count(); ++i) {
+            const QString head = h->model()->headerData(i, Qt::Horizontal).toString();
+            if (h->isSectionHidden(i) || head.isEmpty())
+                continue;
+            const int need = ScreenCheck::HeadWidth(*h, i);
+            if (need > h->sectionSize(i))
+                out << QStringLiteral("%1 column \"%2\" (%3 of %4 px)")
+                           .arg(name(h->parentWidget()), head)
+                           .arg(h->sectionSize(i))
+                           .arg(need);
+        }
     }
     for (const QGroupBox *g : Root.findChildren<QGroupBox *>()) {
         if (shown(g) && g->minimumSizeHint().width() > g->width())
