@@ -39,17 +39,17 @@ QPushButton *NamedButton(QWidget *Parent, const char *Name)
 int TraceColumnWidth(const QString &Field)
 {
     if (Field == TraceField::No)
-        return 64;
+        return 56;
     if (Field == TraceField::TraceTime)
-        return 80;
+        return 72;
     if (Field == TraceField::TransSucc)
         return 90;
     if (Field == TraceField::TransData)
-        return 160;
+        return 100;
     return 64;
 }
 
-constexpr int NameColumnWidth = 170;
+constexpr int NameColumnWidth = 175;
 
 } // namespace
 
