@@ -290,6 +290,23 @@ private slots:
             QCOMPARE(GridTexts(Grid(), Txt::Field_Query_DebugName).mid(0, 3),
                      (QStringList {"Meier", "Novak", "Ivanova"}));
         }
+
+        // The report speaks the language of the window.
+        H().Trigger("MM_Setting_Language_German");
+        QTest::mouseClick(&Button("Btn_OnlineCheck"), Qt::LeftButton);
+        const QString pdf = FDir.filePath(QStringLiteral("german.pdf"));
+        QString title;
+        int pages = 0;
+        H().Dialogs.Expect(QStringLiteral("QPrintPreviewDialog"), PrintPreviewTo(pdf, &title, &pages));
+        QTest::mouseClick(&Button("Btn_PrintDebug"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(H().Dialogs.Waiting(), 0, LinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), LinkWaitMs);
+        QCOMPARE(title, QStringLiteral("Online-Prüfung"));
+        const QStringList text = PdfPages(pdf);
+        QCOMPARE(text.size(), 1);
+        QVERIFY2(text[0].contains(QStringLiteral("Benutzercode")) && text[0].contains(QStringLiteral("Wohnungsnr."))
+                     && text[0].contains(QStringLiteral("Fehler")) && text[0].contains(QStringLiteral("Meier")),
+                 qPrintable(text[0]));
     }
 };
 
