@@ -128,7 +128,7 @@ void TDefDeviceWorkFrame::WorkPageChange(int Index)
     }
     FCurrentPage = Index;
     FBtnUpload->setVisible(TDeviceWorkspace::UploadVisibleOn(TWorkPage(Index)));
-    FWorkspace->CardFilePage().WorkPageChanged(Index == PageAccess);
+    FPageAccess->WorkPageChanged(Index == PageAccess);
 }
 
 // ---- TWorkspaceView: each page shows what belongs to it.
