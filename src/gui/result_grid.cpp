@@ -8,9 +8,18 @@
 
 namespace {
 
-// Room beside a head's text: the section's margins and its frame.
-constexpr int HeadPadding = 18;
 constexpr int DefaultMinimumWidth = 60;
+
+// The width the header's style gives a section for its text on one line;
+// the member is protected.
+struct THeadMeasure : QHeaderView {
+    using QHeaderView::sectionSizeFromContents;
+};
+int OneLineWidth(const QHeaderView &Heads, int Section)
+{
+    QSize (QHeaderView::*measure)(int) const = &THeadMeasure::sectionSizeFromContents;
+    return (Heads.*measure)(Section).width();
+}
 
 // The width a head needs when it may break at a blank or after a hyphen
 // onto a second line; its one-line width when it cannot break.
@@ -84,8 +93,13 @@ void TResultGrid::FitColumns()
     for (int c = 0; c < count; ++c) {
         const QString head = m->headerData(c, Qt::Horizontal).toString();
         const int least = MinimumWidth ? MinimumWidth(c) : DefaultMinimumWidth;
-        oneLine << std::max(least, metrics.horizontalAdvance(head) + HeadPadding);
-        twoLines << std::max(least, TwoLineWidth(metrics, head) + HeadPadding);
+        const int whole = OneLineWidth(*heads, c);
+        // Room beside the text: the section's margins and frame, as the style has them.
+        const int padding = whole - metrics.horizontalAdvance(head);
+        oneLine << std::max(least, whole);
+        // A few pixels more: the wrapping lays words out with fractional
+        // advances that the whole-pixel measure above rounds away.
+        twoLines << std::max(least, TwoLineWidth(metrics, head) + padding + 4);
         breaks = breaks || twoLines.last() < oneLine.last();
         oneTotal += oneLine.last();
     }

@@ -4,6 +4,8 @@
 // they have. With $VZR40_SCREENSHOT_DIR set, SaveScreen writes a window
 // there as a PNG to be looked at.
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -71,7 +73,19 @@ inline QStringList CutTexts(QWidget &Root)
             const QString head = h->model()->headerData(i, Qt::Horizontal).toString();
             if (h->isSectionHidden(i) || head.isEmpty())
                 continue;
-            const int need = ScreenCheck::HeadWidth(*h, i);
+            const int whole = ScreenCheck::HeadWidth(*h, i);
+            const QFontMetrics metrics(h->font());
+            const int padding = whole - metrics.horizontalAdvance(head);
+            int need = whole;
+            // A head that may wrap fits when its words make as many lines
+            // as the header has room for.
+            const int lines = h->height() / metrics.lineSpacing();
+            if ((h->defaultAlignment() & Qt::TextWordWrap) && lines >= 2) {
+                const int text = std::max(1, h->sectionSize(i) - padding);
+                const QRect wrapped = metrics.boundingRect(QRect(0, 0, text, 10000), Qt::TextWordWrap, head);
+                if (wrapped.width() <= text && wrapped.height() <= lines * metrics.lineSpacing())
+                    need = h->sectionSize(i);
+            }
             if (need > h->sectionSize(i))
                 out << QStringLiteral("%1 column \"%2\" (%3 of %4 px)")
                            .arg(name(h->parentWidget()), head)

@@ -1,71 +1,87 @@
 #include <QtTest>
 
-#include <QAbstractButton>
-#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
-#include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSplashScreen>
-#include <QTabBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
 
+#include "gui/card_input_form.h"
+#include "gui/card_view_form.h"
 #include "gui/comm_setting_form.h"
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
+#include "gui/mcard_setting_form.h"
+#include "gui/screen_check.h"
 #include "gui/splash_form.h"
 #include "gui/view_log_form.h"
+#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "protocol/comm_thread.h"
+#include "workspace/card_view.h"
+#include "workspace/device_card_page.h"
+#include "workspace/workspace.h"
 
-// The windows as a person sees them. In every language with a menu item
-// the main window's texts fit the fixed window: no label, button, group
-// title, tab or menu is cut. With $VZR40_SCREENSHOT_DIR set, every window is
-// also saved there as a PNG to be looked at.
+// The windows as a person sees them. In every language, the ten of the menu
+// and Chinese chosen through Config.xml, every page and inner page of the
+// main window and every dialog shows its captions, labels, buttons and
+// column heads whole: the list of cut texts is empty. With
+// $VZR40_SCREENSHOT_DIR set, each is also saved there as a PNG to be looked
+// at.
 class TestGuiScreens : public QObject {
     Q_OBJECT
 
     TGuiHarness *FH = nullptr;
 
-    static void Save(QWidget &Widget, const QString &Name)
+    TDeviceWorkspace &Workspace() { return FH->Window().DefDeviceWorkFrame()->Workspace(); }
+
+    static void Settle()
     {
-        const QString dir = qEnvironmentVariable("VZR40_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QVERIFY(Widget.grab().save(dir + QLatin1Char('/') + Name + QStringLiteral(".png")));
+        // Layouts settle over a few turns of the event loop.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
     }
 
-    // Controls whose text needs more room than they have.
-    static QStringList Cut(QWidget &Root)
+    static void Collect(QWidget &Root, const QString &Where, QStringList &Problems)
     {
-        QStringList out;
-        auto name = [](const QWidget *w) {
-            return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-        };
-        for (const QLabel *l : Root.findChildren<QLabel *>()) {
-            if (!l->isVisibleTo(&Root) || l->text().isEmpty())
-                continue;
-            const bool cut = l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
-                                           : l->minimumSizeHint().width() > l->width();
-            if (cut)
-                out << QStringLiteral("%1 \"%2\" (%3 px)").arg(name(l), l->text()).arg(l->width());
-        }
-        for (const QAbstractButton *b : Root.findChildren<QAbstractButton *>()) {
-            if (b->isVisibleTo(&Root) && !b->text().isEmpty() && b->sizeHint().width() > b->width())
-                out << QStringLiteral("%1 \"%2\" (%3 of %4 px)").arg(name(b), b->text()).arg(b->width()).arg(b->sizeHint().width());
-        }
-        for (const QGroupBox *g : Root.findChildren<QGroupBox *>()) {
-            if (g->isVisibleTo(&Root) && g->minimumSizeHint().width() > g->width())
-                out << QStringLiteral("%1 \"%2\"").arg(name(g), g->title());
-        }
-        for (const QTabBar *t : Root.findChildren<QTabBar *>()) {
-            if (t->isVisibleTo(&Root) && t->sizeHint().width() > t->width())
-                out << QStringLiteral("tabs of %1 (%2 of %3 px)").arg(name(t->parentWidget())).arg(t->width()).arg(t->sizeHint().width());
-        }
-        for (const QMenuBar *m : Root.findChildren<QMenuBar *>()) {
-            if (m->sizeHint().width() > m->width())
-                out << QStringLiteral("menu bar");
-        }
-        return out;
+        Settle();
+        QVERIFY(SaveScreen(Root, Where));
+        for (const QString &cut : CutTexts(Root))
+            Problems << QStringLiteral("%1: %2").arg(Where, cut);
+    }
+
+    // A modal dialog made anew in the current language, as its page makes
+    // it, then checked and closed.
+    template <class TForm, class TLogic>
+    void CheckDialog(TLogic &Logic, const char *Name, const QString &Where, QStringList &Problems)
+    {
+        const int waiting = FH->Dialogs.Waiting();
+        FH->Dialogs.Expect(QLatin1String(Name), [](QWidget *) {});
+        TForm form(FH->Prompts, &FH->Window(), Logic);
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The watcher has seen it before it closes.
+        QTRY_COMPARE_WITH_TIMEOUT(FH->Dialogs.Waiting(), waiting, LinkWaitMs);
+        Collect(form, Where, Problems);
+        form.reject();
+    }
+
+    // Reads the door station into the window, answering the new-device
+    // question.
+    void ShowAndRead()
+    {
+        const qsizetype before = FH->Prompts.Infos().size();
+        FH->Prompts.AnswerYesNo(true);
+        FH->ShowWindow();
+        // "Upload success!" in the language the window starts in.
+        QTRY_VERIFY_WITH_TIMEOUT(FH->Prompts.Infos().size() > before, LinkWaitMs);
+        QCOMPARE(FH->Prompts.Infos().last(), Txt::APP_UploadSucc);
+        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
     }
 
 private slots:
@@ -80,10 +96,7 @@ private slots:
         state.DeviceName = "Block C";
         state.Cards = GeneratedCards(132);
         FH->Sim().SetState(state);
-        FH->Prompts.AnswerYesNo(true);
-        FH->ShowWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(FH->Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+        ShowAndRead();
     }
     void cleanupTestCase()
     {
@@ -92,34 +105,112 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    void mainWindowFits_data()
+    // The check itself sees a text that does not fit, of every kind it
+    // looks at.
+    void checkSeesCutTexts()
     {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("English") << "MM_Setting_Language_English" << "ENU";
-        QTest::newRow("French") << "MM_Setting_Language_French" << "FRA";
-        QTest::newRow("German") << "MM_Setting_Language_German" << "DEU";
-        QTest::newRow("Italian") << "MM_Setting_Language_Italian" << "ITA";
-        QTest::newRow("Portuguese") << "MM_Setting_Language_Portuguese" << "PTG";
-        QTest::newRow("Spanish") << "MM_Setting_Language_Spanish" << "ESP";
-        QTest::newRow("Turkish") << "MM_Setting_Language_Turkish" << "TRK";
-        QTest::newRow("Slovak") << "MM_Setting_Language_Slovak" << "SKY";
-        QTest::newRow("Russian") << "MM_Setting_Language_Russian" << "RUS";
-        QTest::newRow("Czech") << "MM_Setting_Language_Czech" << "CSY";
+        QWidget root;
+        auto *layout = new QVBoxLayout(&root);
+        auto *label = new QLabel(QStringLiteral("A caption far too long for its label"), &root);
+        auto *button = new QPushButton(QStringLiteral("A button far too long"), &root);
+        auto *grid = new QTableView(&root);
+        QStandardItemModel model(1, 2);
+        model.setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("A column head far too long")});
+        grid->setModel(&model);
+        for (QWidget *w : std::initializer_list<QWidget *>{label, button, grid})
+            layout->addWidget(w);
+        root.resize(400, 300);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        label->setFixedWidth(40);
+        button->setFixedWidth(40);
+        grid->horizontalHeader()->resizeSection(1, 30);
+        Settle();
+        const QString cut = CutTexts(root).join(QLatin1Char('\n'));
+        QVERIFY2(cut.contains(QLatin1String("far too long for its label")), qPrintable(cut));
+        QVERIFY2(cut.contains(QLatin1String("A button far too long")), qPrintable(cut));
+        QVERIFY2(cut.contains(QLatin1String("column \"A column head far too long\"")), qPrintable(cut));
+        QVERIFY2(!cut.contains(QLatin1String("\"No.\"")), qPrintable(cut));
     }
-    void mainWindowFits()
+
+    void everyLanguage_data()
     {
-        QFETCH(QString, item);
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("English") << "ENU" << "MM_Setting_Language_English";
+        QTest::newRow("French") << "FRA" << "MM_Setting_Language_French";
+        QTest::newRow("German") << "DEU" << "MM_Setting_Language_German";
+        QTest::newRow("Italian") << "ITA" << "MM_Setting_Language_Italian";
+        QTest::newRow("Portuguese") << "PTG" << "MM_Setting_Language_Portuguese";
+        QTest::newRow("Spanish") << "ESP" << "MM_Setting_Language_Spanish";
+        QTest::newRow("Turkish") << "TRK" << "MM_Setting_Language_Turkish";
+        QTest::newRow("Slovak") << "SKY" << "MM_Setting_Language_Slovak";
+        QTest::newRow("Russian") << "RUS" << "MM_Setting_Language_Russian";
+        QTest::newRow("Czech") << "CSY" << "MM_Setting_Language_Czech";
+        // No menu item: the window starts again on Config.xml naming them.
+        QTest::newRow("Simplified Chinese") << "CHS" << "";
+        QTest::newRow("Traditional Chinese") << "CHT" << "";
+    }
+    void everyLanguage()
+    {
         QFETCH(QString, code);
-        FH->Trigger(item.toLatin1().constData());
+        QFETCH(QString, item);
+        if (item.isEmpty()) {
+            FH->CloseWindow();
+            FH->Folder.WriteConfig(1, code);
+            ShowAndRead();
+        } else {
+            FH->Trigger(item.toLatin1().constData());
+        }
         TMainForm &w = FH->Window();
         QCOMPARE(w.size().width(), TMainForm::ClientWidth);
-        // Layouts settle on the next turn of the event loop.
         QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
-        QCoreApplication::processEvents();
-        Save(w, QStringLiteral("main_") + code);
-        const QStringList cut = Cut(w);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        QStringList problems;
+        auto *pages = FH->Find<QTabWidget>("WorkPage");
+        QVERIFY(pages);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            const QString pageName = pages->widget(page)->objectName();
+            const QList<QTabWidget *> pagers = pages->widget(page)->findChildren<QTabWidget *>();
+            if (pagers.isEmpty())
+                Collect(w, QStringLiteral("%1_%2").arg(pageName, code), problems);
+            for (QTabWidget *pager : pagers) {
+                for (int inner = 0; inner < pager->count(); ++inner) {
+                    pager->setCurrentIndex(inner);
+                    Collect(w, QStringLiteral("%1_%2_%3").arg(pageName).arg(inner + 1).arg(code), problems);
+                }
+                pager->setCurrentIndex(0);
+            }
+        }
+        pages->setCurrentIndex(0);
+        Settle();
+        QVERIFY(SaveScreen(w, QStringLiteral("main_") + code));
+
+        TCommSettingForm com(FH->Prompts, &w);
+        com.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&com));
+        Collect(com, QStringLiteral("com_setting_") + code, problems);
+        com.close();
+
+        TWorkspaceContext &context = Workspace().Context();
+        TCardOperations &cards = Workspace().Cards();
+        TCardInputLogic input(context, cards);
+        CheckDialog<TAccessCardInputForm>(input, "TAccessCardInputForm", QStringLiteral("card_input_") + code,
+                                          problems);
+        QString add;
+        QString del;
+        const auto list = Workspace().DeviceCardPage().ViewCards(add, del);
+        QVERIFY(list.has_value());
+        TMasterCardLogic master(context, cards, add, del);
+        CheckDialog<TMCardSettingForm>(master, "TMCardSettingForm", QStringLiteral("master_card_") + code, problems);
+        for (const TCardViewMode mode : {TCardViewMode::View, TCardViewMode::Delete, TCardViewMode::Download}) {
+            TCardViewLogic view(context, cards, mode, add, del);
+            view.SetCardList(*list);
+            CheckDialog<TCardViewForm>(view, "TCardViewForm",
+                                       QStringLiteral("card_view_%1_%2").arg(int(mode)).arg(code), problems);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // Unplugged: the status bar says why the port is not open, in full.
@@ -131,28 +222,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.PanelText(2).contains(QStringLiteral("no such port")), LinkWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImagePortClosed), LinkWaitMs);
         QCOMPARE(FH->Text("Label_Serial"), Txt::APP_Unknown);
-        Save(w, QStringLiteral("main_unplugged"));
-        const QStringList cut = Cut(w);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QStringList problems;
+        Collect(w, QStringLiteral("main_unplugged"), problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    void dialogs()
+    void logAndSplash()
     {
-        FH->Trigger("MM_Setting_Language_English");
-        TCommSettingForm com(FH->Prompts, &FH->Window());
-        com.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&com));
-        QVERIFY2(Cut(com).isEmpty(), qPrintable(Cut(com).join(QLatin1Char('\n'))));
-        Save(com, QStringLiteral("com_setting"));
-
         TViewLogForm log(FH->Prompts, &FH->Window());
         log.SetLines(FH->Window().CommThread()->TakeLogLines());
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
-        Save(log, QStringLiteral("view_log"));
+        QVERIFY(SaveScreen(log, QStringLiteral("view_log")));
 
         TSplashForm splash(false);
-        Save(*splash.SplashScreen(), QStringLiteral("splash"));
+        QVERIFY(SaveScreen(*splash.SplashScreen(), QStringLiteral("splash")));
     }
 };
 
