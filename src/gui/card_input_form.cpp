@@ -1,37 +1,26 @@
 #include "gui/card_input_form.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
-#include <QTimer>
 
 #include "gui/card_controls.h"
 #include "l10n/language_str.h"
 
-namespace {
-constexpr int ScanInterval = 200;
-}
-
 TAccessCardInputForm::TAccessCardInputForm(TPrompts &Prompts, QWidget *Parent, TCardInputLogic &Logic)
-    : TBaseBoxForm(Prompts, Parent),
+    : TCardScanForm(Prompts, Parent, Logic),
       FLogic(Logic),
       FLabelCardNo(new QLabel(BKPanel())),
       FEditCardNo(new QLineEdit(BKPanel())),
       FLabelUserCode(new QLabel(BKPanel())),
-      FCBUserCode(new QComboBox(BKPanel())),
-      FScanTimer(new QTimer(this))
+      FCBUserCode(new QComboBox(BKPanel()))
 {
     setObjectName(QStringLiteral("TAccessCardInputForm"));
     FLabelCardNo->setObjectName(QStringLiteral("Label_CardNo"));
     FEditCardNo->setObjectName(QStringLiteral("Edit_CardNo"));
     FLabelUserCode->setObjectName(QStringLiteral("Label_UserCode"));
     FCBUserCode->setObjectName(QStringLiteral("CB_UserCode"));
-    FScanTimer->setObjectName(QStringLiteral("ScanTimer"));
-    FScanTimer->setInterval(ScanInterval);
     FLabelCardNo->setBuddy(FEditCardNo);
     FLabelUserCode->setBuddy(FCBUserCode);
     FEditCardNo->setMaxLength(20);
@@ -56,16 +45,8 @@ TAccessCardInputForm::TAccessCardInputForm(TPrompts &Prompts, QWidget *Parent, T
         if (shown != FEditCardNo->text())
             FEditCardNo->setText(shown);
     });
-    connect(FScanTimer, &QTimer::timeout, this, [this] { ScanTimerTimer(); });
-    FLogic.AttachDialog(this);
     FEditCardNo->setFocus();
     ApplyLanguage();
-}
-
-TAccessCardInputForm::~TAccessCardInputForm()
-{
-    FScanTimer->stop();
-    FLogic.AttachDialog(nullptr);
 }
 
 void TAccessCardInputForm::ApplyLanguage()
@@ -78,54 +59,20 @@ void TAccessCardInputForm::ApplyLanguage()
     setWindowTitle(Txt::Title_InputCard);
 }
 
-bool TAccessCardInputForm::event(QEvent *Event)
+void TAccessCardInputForm::ScanTick()
 {
-    const bool handled = TBaseBoxForm::event(Event);
-    // A platform that does not activate a new window still shows it.
-    if (Event->type() == QEvent::WindowActivate)
-        FormActivate();
-    else if (Event->type() == QEvent::Show)
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
-    return handled;
-}
-
-void TAccessCardInputForm::FormActivate()
-{
-    // Activation comes back when a message box of OK's or of the scan arm
-    // closes; by then OK has decided about the timer itself.
-    if (FInActivate || !isVisible())
-        return;
-    FInActivate = true;
-    const auto done = qScopeGuard([this] { FInActivate = false; });
-    Run([this] { FLogic.FormActivate(); });
-}
-
-void TAccessCardInputForm::ScanTimerTimer()
-{
-    // Not under a message box of this dialog's own.
-    if (QApplication::activeModalWidget() != this)
-        return;
-    Run([this] { FLogic.ScanTimerTimer(); });
+    FLogic.ScanTimerTimer();
 }
 
 void TAccessCardInputForm::Btn_OKClick()
 {
-    FInActivate = true;
-    const auto done = qScopeGuard([this] { FInActivate = false; });
-    // Pressing OK leaves the field, also by the Enter key.
-    const QString shown = FLogic.Edit_CardNoExit(FEditCardNo->text());
-    if (shown != FEditCardNo->text())
-        FEditCardNo->setText(shown);
-    if (FLogic.Btn_OKClick(FEditCardNo->text(), FCBUserCode->currentText()))
-        accept();
-}
-
-void TAccessCardInputForm::SetScanTimer(bool On)
-{
-    if (On)
-        FScanTimer->start();
-    else
-        FScanTimer->stop();
+    RunOk([this] {
+        // Pressing OK leaves the field, also by the Enter key.
+        const QString shown = FLogic.Edit_CardNoExit(FEditCardNo->text());
+        if (shown != FEditCardNo->text())
+            FEditCardNo->setText(shown);
+        return FLogic.Btn_OKClick(FEditCardNo->text(), FCBUserCode->currentText());
+    });
 }
 
 void TAccessCardInputForm::ShowScannedCard(TMCardField Field, const QString &CardNo)

@@ -1,36 +1,25 @@
 #include "gui/mcard_setting_form.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
-#include <QTimer>
 
 #include "gui/card_controls.h"
 #include "l10n/language_str.h"
 
-namespace {
-constexpr int ScanInterval = 200;
-}
-
 TMCardSettingForm::TMCardSettingForm(TPrompts &Prompts, QWidget *Parent, TMasterCardLogic &Logic)
-    : TBaseBoxForm(Prompts, Parent),
+    : TCardScanForm(Prompts, Parent, Logic),
       FLogic(Logic),
       FLabelMCardAdd(new QLabel(BKPanel())),
       FEditCardAdd(new QLineEdit(BKPanel())),
       FLabelMCardDelete(new QLabel(BKPanel())),
-      FEditCardDel(new QLineEdit(BKPanel())),
-      FScanTimer(new QTimer(this))
+      FEditCardDel(new QLineEdit(BKPanel()))
 {
     setObjectName(QStringLiteral("TMCardSettingForm"));
     FLabelMCardAdd->setObjectName(QStringLiteral("Label_MCardAdd"));
     FEditCardAdd->setObjectName(QStringLiteral("Edit_CardAdd"));
     FLabelMCardDelete->setObjectName(QStringLiteral("Label_MCardDelete"));
     FEditCardDel->setObjectName(QStringLiteral("Edit_CardDel"));
-    FScanTimer->setObjectName(QStringLiteral("ScanTimer"));
-    FScanTimer->setInterval(ScanInterval);
     FLabelMCardAdd->setBuddy(FEditCardAdd);
     FLabelMCardDelete->setBuddy(FEditCardDel);
     for (QLineEdit *edit : {FEditCardAdd, FEditCardDel})
@@ -50,16 +39,8 @@ TMCardSettingForm::TMCardSettingForm(TPrompts &Prompts, QWidget *Parent, TMaster
     ContentLayout()->addStretch(1);
     setMinimumWidth(360);
 
-    connect(FScanTimer, &QTimer::timeout, this, [this] { ScanTimerTimer(); });
-    FLogic.AttachDialog(this);
     FEditCardAdd->setFocus();
     ApplyLanguage();
-}
-
-TMCardSettingForm::~TMCardSettingForm()
-{
-    FScanTimer->stop();
-    FLogic.AttachDialog(nullptr);
 }
 
 void TMCardSettingForm::ApplyLanguage()
@@ -70,26 +51,6 @@ void TMCardSettingForm::ApplyLanguage()
     FEditCardAdd->setAccessibleName(AccessibleCaption(Txt::Label_MCardAdd));
     FEditCardDel->setAccessibleName(AccessibleCaption(Txt::Label_MCardDelete));
     setWindowTitle(Txt::Title_MCardSetting);
-}
-
-bool TMCardSettingForm::event(QEvent *Event)
-{
-    const bool handled = TBaseBoxForm::event(Event);
-    // A platform that does not activate a new window still shows it.
-    if (Event->type() == QEvent::WindowActivate)
-        FormActivate();
-    else if (Event->type() == QEvent::Show)
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
-    return handled;
-}
-
-void TMCardSettingForm::FormActivate()
-{
-    if (FInActivate || !isVisible())
-        return;
-    FInActivate = true;
-    const auto done = qScopeGuard([this] { FInActivate = false; });
-    Run([this] { FLogic.FormActivate(); });
 }
 
 TMCardField TMCardSettingForm::FocusedField() const
@@ -104,19 +65,14 @@ TMCardField TMCardSettingForm::FocusedField() const
     return TMCardField::None;
 }
 
-void TMCardSettingForm::ScanTimerTimer()
+void TMCardSettingForm::ScanTick()
 {
-    if (QApplication::activeModalWidget() != this)
-        return;
-    Run([this] { FLogic.ScanTimerTimer(FocusedField()); });
+    FLogic.ScanTimerTimer(FocusedField());
 }
 
 void TMCardSettingForm::Btn_OKClick()
 {
-    FInActivate = true;
-    const auto done = qScopeGuard([this] { FInActivate = false; });
-    if (FLogic.Btn_OKClick(FEditCardAdd->text(), FEditCardDel->text()))
-        accept();
+    RunOk([this] { return FLogic.Btn_OKClick(FEditCardAdd->text(), FEditCardDel->text()); });
 }
 
 QLineEdit *TMCardSettingForm::Edit(TMCardField Field) const
@@ -129,14 +85,6 @@ QLineEdit *TMCardSettingForm::Edit(TMCardField Field) const
     default:
         return nullptr;
     }
-}
-
-void TMCardSettingForm::SetScanTimer(bool On)
-{
-    if (On)
-        FScanTimer->start();
-    else
-        FScanTimer->stop();
 }
 
 void TMCardSettingForm::ShowScannedCard(TMCardField Field, const QString &CardNo)

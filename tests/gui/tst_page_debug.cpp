@@ -216,7 +216,7 @@ private slots:
         QTest::mouseClick(&Button("Btn_Diagnose"), Qt::LeftButton);
         QTest::mouseClick(&Button("Btn_PrintDebug"), Qt::LeftButton);
         QTest::mouseClick(&Button("Btn_ExportDebug"), Qt::LeftButton);
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
         for (const TScriptedPrompts::TEvent &e : H().Prompts.Events())
             QVERIFY(e.Kind != TScriptedPrompts::TKind::SaveFile);
