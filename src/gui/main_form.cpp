@@ -259,6 +259,12 @@ void TMainForm::ApplyLanguage()
     FMMHelpViewLog->setText(Txt::Label_MM_Help_ViewLog);
     FPanels[0].Box->setAccessibleName(Txt::APP_Com);
     FPanels[1].Box->setAccessibleName(Txt::APP_Device);
+    // At once rather than at the next look at the link; a blinking panel
+    // that is dark now stays dark.
+    if (!PanelText(0).isEmpty())
+        SetPanelText(0, Txt::APP_Com);
+    if (!PanelText(1).isEmpty())
+        SetPanelText(1, Txt::APP_Device);
 }
 
 // ---- showing, activation, closing

@@ -22,7 +22,8 @@
 namespace {
 
 const char *const FolderEnv[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"};
-const char *const PortEnv[] = {"VZR40_PORT_DIR"};
+// The ports, and the card backups made before a clear, in folders of the test.
+const char *const HarnessEnv[] = {"VZR40_PORT_DIR", "XDG_DATA_HOME"};
 
 } // namespace
 
@@ -153,8 +154,9 @@ void TDialogWatcher::Check()
 
 TGuiHarness::TGuiHarness()
 {
-    FEnv.Save(PortEnv);
+    FEnv.Save(HarnessEnv);
     qputenv("VZR40_PORT_DIR", FPortDir.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", FDataDir.path().toLocal8Bit());
 }
 
 TGuiHarness::~TGuiHarness()

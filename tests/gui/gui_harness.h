@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "common/scripted_prompts.h"
 #include "gui/main_form.h"
@@ -99,8 +100,9 @@ private:
     QTimer *FTimer;
 };
 
-// A program folder, a port folder ($VZR40_PORT_DIR), the door-station
-// simulator, the scripted prompts, the dialog watcher and the main window.
+// A program folder, a port folder ($VZR40_PORT_DIR), a data folder
+// ($XDG_DATA_HOME), the door-station simulator, the scripted prompts, the
+// dialog watcher and the main window.
 class TGuiHarness {
 public:
     TGuiHarness();
@@ -144,8 +146,34 @@ public:
 
 private:
     QTemporaryDir FPortDir;
+    QTemporaryDir FDataDir;
     TSavedEnv FEnv;
     std::unique_ptr<TDoorStationSim> FSim;
     std::unique_ptr<TMainForm> FWindow;
     QString FError;
+};
+
+// A window test case: every test function gets a fresh harness with COM1 in
+// Config.xml, and fails on what the harness saw go wrong (an unexpected
+// dialog, a question without an answer).
+class TGuiTestCase : public QObject {
+    Q_OBJECT
+protected:
+    TGuiHarness *FH = nullptr;
+    TGuiHarness &H() { return *FH; }
+
+protected slots:
+    void init()
+    {
+        FH = new TGuiHarness;
+        QVERIFY(H().Folder.IsValid());
+        H().Folder.WriteConfig(1);
+    }
+    void cleanup()
+    {
+        const QString problems = H().Problems();
+        delete FH;
+        FH = nullptr;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
 };

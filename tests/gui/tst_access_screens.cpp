@@ -30,8 +30,6 @@ class TestAccessScreens : public QObject {
     Q_OBJECT
 
     TGuiHarness *FH = nullptr;
-    QTemporaryDir *FData = nullptr;
-    TSavedEnv FEnv;
 
     TDeviceWorkspace &Workspace() { return FH->Window().DefDeviceWorkFrame()->Workspace(); }
 
@@ -144,9 +142,6 @@ class TestAccessScreens : public QObject {
 private slots:
     void initTestCase()
     {
-        FData = new QTemporaryDir;
-        FEnv.Save(std::initializer_list<const char *> {"XDG_DATA_HOME"});
-        qputenv("XDG_DATA_HOME", FData->path().toLocal8Bit());
         FH = new TGuiHarness;
         QVERIFY(FH->Folder.IsValid());
         FH->Folder.WriteConfig(1);
@@ -178,8 +173,6 @@ private slots:
     {
         const QString problems = FH->Problems();
         delete FH;
-        FEnv.Restore();
-        delete FData;
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 

@@ -90,12 +90,10 @@ void SetSimField(TSimState &S, const QString &Field, int Value)
 // The Parameter, Advance and Room Table pages against the simulator: what
 // they show after a read, what a download sends from them, the CSV buttons,
 // the marking rule, and failures that must leave the pages as they were.
-class TestGuiPages : public QObject {
+class TestGuiPages : public TGuiTestCase {
     Q_OBJECT
 
-    TGuiHarness *FH = nullptr;
 
-    TGuiHarness &H() { return *FH; }
     TDefDeviceWorkFrame &Frame() { return *H().Window().DefDeviceWorkFrame(); }
     TDeviceWorkspace &Workspace() { return Frame().Workspace(); }
     QTableView *Grid() { return H().Find<QTableView>("Grid_RoomTable"); }
@@ -181,19 +179,6 @@ class TestGuiPages : public QObject {
     int Spin(const char *Name) { return H().Find<QSpinBox>(Name)->value(); }
 
 private slots:
-    void init()
-    {
-        FH = new TGuiHarness;
-        QVERIFY(H().Folder.IsValid());
-        H().Folder.WriteConfig(1);
-    }
-    void cleanup()
-    {
-        const QString problems = H().Problems();
-        delete FH;
-        FH = nullptr;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    }
 
     // A door station found, Yes: every page shows what it holds.
     void newStationFillsPages()

@@ -19,12 +19,10 @@
 // The main window against the simulator on a pseudo-terminal: the link
 // display, a newly found door station, the serial-port dialog, the language
 // switch, the close query and the log viewer.
-class TestMainForm : public QObject {
+class TestMainForm : public TGuiTestCase {
     Q_OBJECT
 
-    TGuiHarness *FH = nullptr;
 
-    TGuiHarness &H() { return *FH; }
     QTimer *Timer(const char *Name) { return H().Find<QTimer>(Name); }
     bool Shown(const char *Name) { return H().Find<QWidget>(Name)->isVisibleTo(&H().Window()); }
 
@@ -36,19 +34,6 @@ class TestMainForm : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        FH = new TGuiHarness;
-        QVERIFY(H().Folder.IsValid());
-        H().Folder.WriteConfig(1);
-    }
-    void cleanup()
-    {
-        const QString problems = H().Problems();
-        delete FH;
-        FH = nullptr;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    }
 
     // The three link states: which panel blinks, which image each shows,
     // which link label the Information page shows, and why the port is

@@ -53,14 +53,10 @@ TCardList LoadCards(const QString &File)
 
 } // namespace
 
-class TestPageAccessDevice : public QObject {
+class TestPageAccessDevice : public TGuiTestCase {
     Q_OBJECT
 
-    TGuiHarness *FH = nullptr;
-    QTemporaryDir *FData = nullptr;
-    TSavedEnv FEnv;
 
-    TGuiHarness &H() { return *FH; }
     QPushButton *Button(const char *Name) { return H().Find<QPushButton>(Name); }
     template <class T>
     static T *Child(QWidget *Dialog, const char *Name)
@@ -139,25 +135,6 @@ class TestPageAccessDevice : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        FData = new QTemporaryDir;
-        FEnv.Save(std::initializer_list<const char *> {"XDG_DATA_HOME"});
-        qputenv("XDG_DATA_HOME", FData->path().toLocal8Bit());
-        FH = new TGuiHarness;
-        QVERIFY(H().Folder.IsValid());
-        H().Folder.WriteConfig(1);
-    }
-    void cleanup()
-    {
-        const QString problems = H().Problems();
-        delete FH;
-        FH = nullptr;
-        FEnv.Restore();
-        delete FData;
-        FData = nullptr;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    }
 
     // Without a door station every button says so and sends nothing.
     void withoutDevice_data()

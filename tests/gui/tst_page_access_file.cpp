@@ -57,14 +57,10 @@ TCardList LoadCards(const QString &File)
 
 } // namespace
 
-class TestPageAccessFile : public QObject {
+class TestPageAccessFile : public TGuiTestCase {
     Q_OBJECT
 
-    TGuiHarness *FH = nullptr;
-    QTemporaryDir *FData = nullptr;
-    TSavedEnv FEnv;
 
-    TGuiHarness &H() { return *FH; }
     QPushButton *Button(const char *Name) { return H().Find<QPushButton>(Name); }
     QTableView *Grid() { return H().Find<QTableView>("Grid_Access"); }
     TCardFilePage &Page() { return H().Window().DefDeviceWorkFrame()->Workspace().CardFilePage(); }
@@ -153,25 +149,6 @@ class TestPageAccessFile : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        FData = new QTemporaryDir;
-        FEnv.Save(std::initializer_list<const char *> {"XDG_DATA_HOME"});
-        qputenv("XDG_DATA_HOME", FData->path().toLocal8Bit());
-        FH = new TGuiHarness;
-        QVERIFY(H().Folder.IsValid());
-        H().Folder.WriteConfig(1);
-    }
-    void cleanup()
-    {
-        const QString problems = H().Problems();
-        delete FH;
-        FH = nullptr;
-        FEnv.Restore();
-        delete FData;
-        FData = nullptr;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    }
 
     // Open, Save As, Save and New: the rows, the count, the file name.
     void fileCommands()

@@ -15,13 +15,11 @@
 // range of monitors that answer, do not answer or answer garbage, the
 // voltage columns, Print through the preview and Export, an unplug during
 // a scan, and the page in the languages with the longest texts.
-class TestPageDebug : public QObject {
+class TestPageDebug : public TGuiTestCase {
     Q_OBJECT
 
-    TGuiHarness *FH = nullptr;
     QTemporaryDir FDir;
 
-    TGuiHarness &H() { return *FH; }
     QTableView &Grid() { return *H().Find<QTableView>("Grid_Debug"); }
     QPushButton &Button(const char *Name) { return *H().Find<QPushButton>(Name); }
 
@@ -95,16 +93,7 @@ private slots:
     void init()
     {
         QVERIFY(FDir.isValid());
-        FH = new TGuiHarness;
-        QVERIFY(H().Folder.IsValid());
-        H().Folder.WriteConfig(1);
-    }
-    void cleanup()
-    {
-        const QString problems = H().Problems();
-        delete FH;
-        FH = nullptr;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        TGuiTestCase::init();
     }
 
     // One row per address, each as it is answered; the state as its text;

@@ -27,13 +27,11 @@ QByteArray Hex(const char *Text)
 // frames with odd data, the command names and the filter, the grid that
 // follows the newest row, Print and Export, an unplug while tracing, and the
 // page in the languages with the longest texts.
-class TestPageTrace : public QObject {
+class TestPageTrace : public TGuiTestCase {
     Q_OBJECT
 
-    TGuiHarness *FH = nullptr;
     QTemporaryDir FDir;
 
-    TGuiHarness &H() { return *FH; }
     QTableView &Grid() { return *H().Find<QTableView>("Grid_Trace"); }
     QPushButton &Button(const char *Name) { return *H().Find<QPushButton>(Name); }
     QTabWidget &WorkPage() { return *H().Find<QTabWidget>("WorkPage"); }
@@ -83,16 +81,7 @@ private slots:
     void init()
     {
         QVERIFY(FDir.isValid());
-        FH = new TGuiHarness;
-        QVERIFY(H().Folder.IsValid());
-        H().Folder.WriteConfig(1);
-    }
-    void cleanup()
-    {
-        const QString problems = H().Problems();
-        delete FH;
-        FH = nullptr;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        TGuiTestCase::init();
     }
 
     // Rows numbered from 1 as the timer moves them in, the command's name
