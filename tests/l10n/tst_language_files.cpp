@@ -28,12 +28,50 @@ QStringList Placeholders(const QString &Text)
     return found;
 }
 
-bool HasHan(const QString &Text)
+// Chinese, Japanese or Korean script, or the wide punctuation that goes
+// with it.
+bool HasCjk(const QString &Text)
 {
-    for (const QChar c : Text)
-        if (c.script() == QChar::Script_Han)
+    for (const QChar c : Text) {
+        switch (c.script()) {
+        case QChar::Script_Han:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
             return true;
+        default:
+            break;
+        }
+        const char16_t u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
     return false;
+}
+
+// The mnemonic letter of a caption ("&OK", "确定(&O)"), case-folded; "&&" is
+// a plain "&". Empty when the caption has none.
+QString Mnemonic(const QString &Text)
+{
+    for (qsizetype i = 0; i + 1 < Text.size(); ++i) {
+        if (Text[i] != QLatin1Char('&'))
+            continue;
+        if (Text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return QString(Text[i + 1]).toCaseFolded();
+    }
+    return QString();
+}
+
+// A caption as the user reads it: without its mnemonic mark.
+QString Shown(const QString &Text)
+{
+    QString shown = Text.trimmed();
+    static const QRegularExpression mark(QStringLiteral("\\(&.\\)|&(?=[^&])"));
+    return shown.remove(mark).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 // Keys whose texts are shown side by side: entries of one combo box, the
@@ -59,8 +97,22 @@ const QList<QStringList> &Groups()
             {"Label_DisplayMode_0", "Label_DisplayMode_1"},
             {"Language_English", "Language_French", "Language_German", "Language_Italian", "Language_Portuguese",
              "Language_Spanish", "Language_Turkish", "Language_Slovak", "Language_Russian", "Language_Czech"},
+            {"Label_MM_File_New", "Label_MM_File_Open", "Label_MM_File_Save", "Label_MM_File_SaveAs",
+             "Label_MM_File_Exit"},
             {"Label_PageInfo", "Label_PageParam", "Label_PageAdvParam", "Label_PageAccess", "Label_PageDebug",
              "Label_PageTrace"},
+            // The Debug page holds both checks; named like one of their
+            // reports it reads as that check alone.
+            {"Label_PageDebug", "Label_DiagnoseReport_Title", "Label_OnlineReport_Title"},
+            // The buttons of one page or dialog.
+            {"Btn_BackupAccess", "Btn_RestoreAccess", "Btn_AddAccess", "Btn_DeleteAccess", "Btn_ViewCard",
+             "Btn_ClearCard", "Btn_SettingManangerCard"},
+            {"Btn_NewAccessFile", "Btn_OpenAccessFile", "Btn_SaveAccessFile", "Btn_SaveAsAccessFile",
+             "Btn_Importfromdevice", "Btn_ImportfromFile", "Btn_DownloadFile", "Btn_AccessFileAdd",
+             "Btn_AccessFileDelete", "Btn_ClearFileCard"},
+            {"Btn_OnlineCheck", "Btn_Diagnose", "Btn_PrintDebug", "Btn_ExportDebug"},
+            {"Btn_StartTrace", "Btn_StopTrace", "Btn_ClearTrace", "Btn_PrintTrace", "Btn_ExportTrace"},
+            {"Btn_Delete", "Btn_SelAll", "Btn_UnSelAll", "Btn_OK", "Btn_Cancel"},
         };
         QStringList tones, languages;
         for (int i = 1; i <= 12; ++i)
@@ -70,6 +122,58 @@ const QList<QStringList> &Groups()
         l << tones << languages;
         return l;
     }();
+    return list;
+}
+
+// Captions shown together in one menu or dialog: Alt with a letter must
+// reach one of them only.
+const QList<QStringList> &Windows()
+{
+    static const QList<QStringList> list{
+        {"Label_MM_File", "Label_MM_Setting", "Label_MM_Help"},
+        {"Label_MM_File_New", "Label_MM_File_Open", "Label_MM_File_Save", "Label_MM_File_SaveAs",
+         "Label_MM_File_Exit"},
+        {"Label_MM_Setting_Com", "Label_MM_Setting_Language"},
+        {"Language_English", "Language_French", "Language_German", "Language_Italian", "Language_Portuguese",
+         "Language_Spanish", "Language_Turkish", "Language_Slovak", "Language_Russian", "Language_Czech"},
+        {"Label_MM_Help_Content", "Label_MM_Help_ViewLog"},
+        {"Label_ComPort", "Label_BaudRate", "Btn_OK", "Btn_Cancel"},
+        {"Label_CardNo", "Label_UserCode", "Btn_OK", "Btn_Cancel"},
+        {"Label_MCardAdd", "Label_MCardDelete", "Btn_OK", "Btn_Cancel"},
+        {"Label_MasterCard_Add", "Label_MasterCard_Delete", "Label_TotalCardCount", "Btn_Delete", "Btn_SelAll",
+         "Btn_UnSelAll", "Btn_OK", "Btn_Cancel"},
+        // The card view without deleting: OK reads "Close".
+        {"Label_MasterCard_Add", "Label_MasterCard_Delete", "Label_TotalCardCount", "APP_Close", "Btn_Cancel"},
+    };
+    return list;
+}
+
+// Keys that name one thing in several places: a grid column and the same
+// column of the printed reports.
+const QList<QStringList> &SameThing()
+{
+    static const QList<QStringList> list{
+        {"Field_Query_DebugAddress", "Label_DiagnoseReport_UserCode", "Label_OnlineReport_UserCode"},
+        {"Field_Query_DebugRoomNo", "Label_DiagnoseReport_RoomNo", "Label_OnlineReport_RoomNo"},
+        {"Field_Query_DebugName", "Label_DiagnoseReport_Name", "Label_OnlineReport_Name"},
+        {"Field_Query_DebugWorkVoltage", "Label_DiagnoseReport_WorkVoltage"},
+        {"Field_Query_DebugStandbyVoltage", "Label_DiagnoseReport_StandByVoltage"},
+        {"Field_Query_DebugOnline", "Label_DiagnoseReport_Online"},
+    };
+    return list;
+}
+
+// The language menu names every language in that language, so a user who
+// cannot read the current one still finds their own.
+const QList<std::pair<const char *, const char *>> &Endonyms()
+{
+    static const QList<std::pair<const char *, const char *>> list{
+        {"Language_English", "English"},      {"Language_French", "Français"},
+        {"Language_German", "Deutsch"},       {"Language_Italian", "Italiano"},
+        {"Language_Portuguese", "Português"}, {"Language_Spanish", "Español"},
+        {"Language_Russian", "Русский"},      {"Language_Turkish", "Türkçe"},
+        {"Language_Slovak", "Slovenčina"},    {"Language_Czech", "Čeština"},
+    };
     return list;
 }
 
@@ -147,19 +251,39 @@ private slots:
             if (Placeholders(text) != Placeholders(english))
                 faults << QStringLiteral("%1 has placeholders (%2), English (%3)")
                               .arg(key, Placeholders(text).join(u' '), Placeholders(english).join(u' '));
-            // The Chinese defaults of the working and display modes get a
-            // proper text in the other languages; English keeps the
-            // built-in texts as they are.
-            if (!chinese && code != QLatin1String("ENU") && HasHan(text))
+            // The built-in working and display modes are Chinese; every
+            // other language, English too, gives its own text.
+            if (!chinese && HasCjk(text))
                 faults << QStringLiteral("%1 is Chinese: %2").arg(key, text);
         }
         for (const QStringList &group : Groups()) {
             QSet<QString> texts;
             for (const QString &key : group)
-                texts.insert(TextOf(key).trimmed());
+                texts.insert(Shown(TextOf(key)).toCaseFolded());
             if (texts.size() != group.size())
                 faults << QStringLiteral("the texts of %1 are not all different").arg(group.join(u' '));
         }
+        for (const QStringList &window : Windows()) {
+            QHash<QString, QString> taken; // mnemonic -> key
+            for (const QString &key : window) {
+                const QString letter = Mnemonic(TextOf(key));
+                if (letter.isEmpty())
+                    continue;
+                if (taken.contains(letter))
+                    faults << QStringLiteral("%1 and %2 both use Alt+%3").arg(taken[letter], key, letter);
+                taken.insert(letter, key);
+            }
+        }
+        for (const QStringList &group : SameThing()) {
+            for (const QString &key : group)
+                if (TextOf(key).trimmed() != TextOf(group.first()).trimmed())
+                    faults << QStringLiteral("%1 \"%2\" names what %3 calls \"%4\"")
+                                  .arg(key, TextOf(key), group.first(), TextOf(group.first()));
+        }
+        for (const auto &[key, name] : Endonyms())
+            if (TextOf(QLatin1String(key)) != QString::fromUtf8(name))
+                faults << QStringLiteral("%1 is \"%2\", not \"%3\"")
+                              .arg(QLatin1String(key), TextOf(QLatin1String(key)), QString::fromUtf8(name));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
