@@ -325,3 +325,4 @@ Label_OnlineReport_UserCode=用户码
 Label_OnlineReport_RoomNo=房号
 Label_OnlineReport_Name=姓名
 Label_OnlineReport_MonitorDip=室内机拨码
+APP_ConfirmClearWithoutBackup=The cards of the device could not be read for a backup. Clear them without a backup?

@@ -1,5 +1,8 @@
 #include "workspace/card_ops.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +12,7 @@
 #include "common/errors.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
+#include "protocol/commands_param.h"
 
 namespace {
 
@@ -48,10 +52,27 @@ void TCardOperations::CheckAccessSupport()
 
 std::optional<TCardList> TCardOperations::ReadDeviceCards(QString &MCard_Add, QString &MCard_Del)
 {
-    const std::unique_ptr<TDeviceCmd_C0_R> summary = ReadCardSummary();
+    std::optional<TCardList> cards;
+    QString error;
+    if (!TryReadDeviceCards(cards, MCard_Add, MCard_Del, error))
+        FContext.Prompts.ShowErrorAbort(error);
+    return cards;
+}
+
+bool TCardOperations::TryReadDeviceCards(std::optional<TCardList> &Cards, QString &MCard_Add, QString &MCard_Del,
+                                         QString &Error)
+{
+    Cards.reset();
+    TDeviceCmd_C0_S summaryCmd;
+    summaryCmd.SetTimeOutLen(SummaryTimeOut);
+    const auto summary = ExecuteForReply<TDeviceCmd_C0_R>(FContext.Link, summaryCmd);
+    if (!summary) {
+        Error = Txt::APP_CommunicationFailure;
+        return false;
+    }
     const TDeviceOperation operation(FContext);
     if (!summary->HavAccess())
-        return std::nullopt;
+        return true;
     MCard_Add = summary->MCard_Add();
     MCard_Del = summary->MCard_Del();
 
@@ -68,14 +89,17 @@ std::optional<TCardList> TCardOperations::ReadDeviceCards(QString &MCard_Add, QS
         cmd.SetFrameNo(frameNo);
         cmd.SetTimeOutLen(CardFrameTimeOut);
         const auto reply = ExecuteForReply<TDeviceCmd_C1_R>(FContext.Link, cmd);
-        if (!reply)
-            FContext.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
+        if (!reply) {
+            Error = Txt::APP_UploadFail;
+            return false;
+        }
         for (int i = 0; i < reply->CardCount(); ++i) {
             cards.push_back({reply->CardNoAt(i), reply->RoomNoAt(i), QString()});
             FContext.Prompts.StepProgress(-1);
         }
     }
-    return cards;
+    Cards = std::move(cards);
+    return true;
 }
 
 TCardFrames TCardOperations::PackCardFrames(const TCardList &Cards)
@@ -137,35 +161,129 @@ QString CardBackupFolder()
         + QStringLiteral("/vzr40-config/backups");
 }
 
+namespace {
+
+// "<serial>_<stamp>[-n].acd"
+const QRegularExpression &BackupNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+)_(\\d{8}-\\d{6})(?:-(\\d{1,6}))?\\.acd$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Whether an access-card file holds these cards; one that cannot be read
+// does not.
+bool FileHoldsCards(const QString &FileName, const TCardList &Cards, const QString &MCard_Add,
+                    const QString &MCard_Del)
+{
+    try {
+        QString add;
+        QString del;
+        return TDevice_VZR40::LoadCardList(FileName, add, del) == Cards && add == MCard_Add && del == MCard_Del;
+    } catch (const EFileError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString CardBackupSerialTag(const QString &Serial)
+{
+    QString tag = Serial;
+    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return tag.isEmpty() ? QStringLiteral("unknown") : tag;
+}
+
+QStringList CardBackupsOf(const QStringList &FileNames, const QString &SerialTag)
+{
+    struct TBackup {
+        QString Name;
+        QString Stamp;
+        int Number;
+    };
+    std::vector<TBackup> backups;
+    for (const QString &name : FileNames) {
+        const QRegularExpressionMatch match = BackupNamePattern().match(name);
+        if (!match.hasMatch() || match.captured(1) != SerialTag)
+            continue;
+        // The first of a second has no number: it is the 1st.
+        backups.push_back({name, match.captured(2), match.hasCaptured(3) ? match.captured(3).toInt() : 1});
+    }
+    std::sort(backups.begin(), backups.end(), [](const TBackup &A, const TBackup &B) {
+        return std::tie(A.Stamp, A.Number, A.Name) < std::tie(B.Stamp, B.Number, B.Name);
+    });
+    QStringList names;
+    for (const TBackup &b : backups)
+        names << b.Name;
+    return names;
+}
+
+QStringList CardBackupsToRemove(const QStringList &FileNames, const QString &SerialTag)
+{
+    const QStringList own = CardBackupsOf(FileNames, SerialTag);
+    return own.mid(0, std::max<qsizetype>(0, own.size() - MaxCardBackups));
+}
+
+QString NewCardBackupName(const QStringList &FileNames, const QString &SerialTag, const QDateTime &When)
+{
+    const QString base = SerialTag + QLatin1Char('_') + When.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base + QStringLiteral(".acd");
+    for (int n = 2; FileNames.contains(name, Qt::CaseInsensitive); ++n)
+        name = base + QStringLiteral("-%1.acd").arg(n);
+    return name;
+}
+
+QString TCardOperations::BackupSerialTag()
+{
+    QString serial = FContext.Device.Serial();
+    if (serial.isEmpty()) {
+        TDeviceCmd_31_S cmd;
+        if (const auto reply = ExecuteForReply<TDeviceCmd_31_R>(FContext.Link, cmd))
+            serial = reply->Serial();
+    }
+    return CardBackupSerialTag(serial);
+}
+
 QString TCardOperations::BackupBeforeClear()
 {
     if (!FBackupBeforeClear)
         return QString();
     QString mcardAdd;
     QString mcardDel;
-    const std::optional<TCardList> cards = ReadDeviceCards(mcardAdd, mcardDel);
+    std::optional<TCardList> cards;
+    QString readError;
+    if (!TryReadDeviceCards(cards, mcardAdd, mcardDel, readError)) {
+        // A store that reads back wrong is what a clear usually cures.
+        if (!FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmClearWithoutBackup))
+            SilentAbort();
+        return QString();
+    }
     if (!cards || cards->empty())
         return QString();
     const QString folder = CardBackupFolder();
-    QString serial = FContext.Device.Serial();
-    serial.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    if (serial.isEmpty())
-        serial = QStringLiteral("unknown");
-    const QString file = QStringLiteral("%1/%2_%3.acd")
-                             .arg(folder, serial, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString tag = BackupSerialTag();
+    QString file;
     try {
         if (!QDir().mkpath(folder))
             throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(folder));
+        const QStringList names = QDir(folder).entryList({QStringLiteral("*.acd")}, QDir::Files);
+        // Routine downloads of one list would otherwise push the copy of
+        // the cards first found out of the kept ones.
+        const QStringList own = CardBackupsOf(names, tag);
+        if (!own.isEmpty() && FileHoldsCards(folder + QLatin1Char('/') + own.last(), *cards, mcardAdd, mcardDel))
+            return folder + QLatin1Char('/') + own.last();
+        file = folder + QLatin1Char('/') + NewCardBackupName(names, tag, QDateTime::currentDateTime());
         TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, file);
     } catch (const EFileError &e) {
         FContext.Prompts.ShowErrorAbort(
             QStringLiteral("The door station's cards could not be saved before the clear: %1. Nothing was cleared.").arg(e.Message()));
     }
-    // The newest first: a backup of this second replaces one of the same
-    // name, and the oldest beyond the limit go.
-    QFileInfoList backups = QDir(folder).entryInfoList({QStringLiteral("*.acd")}, QDir::Files, QDir::Time);
-    for (qsizetype i = MaxCardBackups; i < backups.size(); ++i)
-        QFile::remove(backups.at(i).absoluteFilePath());
+    // Only this door station's own: another's oldest may be all it has left.
+    for (const QString &old : CardBackupsToRemove(QDir(folder).entryList({QStringLiteral("*.acd")}, QDir::Files), tag)) {
+        const QString path = folder + QLatin1Char('/') + old;
+        if (path != file)
+            QFile::remove(path);
+    }
     return file;
 }
 

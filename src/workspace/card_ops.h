@@ -4,7 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "common/prompts.h"
 #include "device/device_data.h"
@@ -36,6 +38,10 @@ public:
     // Every user card, frame by frame, with the progress display; nothing
     // when the door station has no access control.
     std::optional<TCardList> ReadDeviceCards(QString &MCard_Add, QString &MCard_Del);
+    // ReadDeviceCards without a message: false, and the message it would
+    // show in Error, when an exchange fails.
+    bool TryReadDeviceCards(std::optional<TCardList> &Cards, QString &MCard_Add, QString &MCard_Del,
+                            QString &Error);
     // 0xC4 frames of up to 15 cards; the master cards are not sent.
     void DownloadCards(const TCardList &Cards, const QString &MCard_Add = QString(),
                        const QString &MCard_Del = QString());
@@ -54,10 +60,14 @@ public:
     void ReplaceDeviceCards(const TCardFrames &Frames, int CardCount, const QString &BackupFile = QString());
 
     // Before a clear: the door station's cards are read and saved as an
-    // access-card file in CardBackupFolder, named with its serial number and
-    // the time; the newest MaxCardBackups are kept. Returns the file, or
-    // nothing when the door station holds no cards, has no access control,
-    // or backups are off. A failure ends the operation before the clear.
+    // access-card file in CardBackupFolder, named with its serial number
+    // (read from the door station when the record has none) and the time;
+    // the newest MaxCardBackups of each door station are kept. Cards equal to
+    // the door station's newest backup make no new file: that one is
+    // returned. Returns the file, or nothing when the door station holds no
+    // cards, has no access control, or backups are off. When the cards
+    // cannot be read the user is asked whether to clear without a backup;
+    // No, or a file that cannot be saved, ends the operation before the clear.
     QString BackupBeforeClear();
     void SetBackupBeforeClear(bool On) { FBackupBeforeClear = On; }
     // Msg, and on a line of its own where the cards were saved, if they were.
@@ -86,6 +96,9 @@ public:
 
 private:
     bool IsMasterCard(const QString &CardNo) const;
+    // The door station's serial number as a backup's name starts: the
+    // record's, else one 0x31 exchange's, else "unknown".
+    QString BackupSerialTag();
 
     TWorkspaceContext &FContext;
     bool FBackupBeforeClear = true;
@@ -94,3 +107,16 @@ private:
 // $XDG_DATA_HOME/vzr40-config/backups (~/.local/share/... by default).
 QString CardBackupFolder();
 inline constexpr int MaxCardBackups = 20;
+
+// Card backups are named "<serial>_<yyyyMMdd-HHmmss>.acd", and "-2", "-3"...
+// before the extension for later ones of the same second. SerialTag is the
+// serial number with every character but letters, digits, "_" and "-" made
+// "_"; "unknown" when there is none.
+QString CardBackupSerialTag(const QString &Serial);
+// The backups of one door station among the names of a folder's files,
+// oldest first; other files are not its backups.
+QStringList CardBackupsOf(const QStringList &FileNames, const QString &SerialTag);
+// Those beyond the newest MaxCardBackups of the door station.
+QStringList CardBackupsToRemove(const QStringList &FileNames, const QString &SerialTag);
+// A name for a backup taken at When that none of FileNames has.
+QString NewCardBackupName(const QStringList &FileNames, const QString &SerialTag, const QDateTime &When);

@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include "common/ansi_text.h"
 #include "common/errors.h"
@@ -186,21 +187,46 @@ QString CallTableLayoutError(const TCallTableList &CallTable)
 TRoomTablePage::TRoomTablePage(TWorkspaceContext &Context)
     : FContext(Context)
 {
+    Query_RoomTable.AfterEdit = [this](TMySimpleADODataset &ds) { Query_RoomTableAfterEdit(ds); };
+    Query_RoomTable.AfterPost = [this](TMySimpleADODataset &ds) { Query_RoomTableAfterPost(ds); };
+}
+
+void TRoomTablePage::Query_RoomTableAfterEdit(TMySimpleADODataset &DataSet)
+{
+    FRowBeforeEdit.clear();
+    for (int f = 0; f < DataSet.FieldCount(); ++f)
+        FRowBeforeEdit << DataSet.Fields(f).AsString();
+}
+
+void TRoomTablePage::Query_RoomTableAfterPost(TMySimpleADODataset &DataSet)
+{
+    if (FFilling)
+        return;
+    // The grid posts every cell it closes, changed or not; an empty cell
+    // may come back as an empty text instead of nothing.
+    for (int f = 0; f < DataSet.FieldCount(); ++f)
+        if (f >= FRowBeforeEdit.size() || DataSet.Fields(f).AsString() != FRowBeforeEdit.at(f)) {
+            FContext.MarkChanged();
+            return;
+        }
 }
 
 void TRoomTablePage::BuildRoomTable()
 {
+    const QScopedValueRollback filling(FFilling, true);
     ::BuildRoomTable(Query_RoomTable);
     FOrder = TRoomTableOrder::Address;
 }
 
 void TRoomTablePage::ShowNameList()
 {
+    const QScopedValueRollback filling(FFilling, true);
     ::ShowNameList(Query_RoomTable, FContext.Device.NameList());
 }
 
 void TRoomTablePage::ShowCallTable()
 {
+    const QScopedValueRollback filling(FFilling, true);
     ::ShowCallTable(Query_RoomTable, FContext.Device.CallTableList());
 }
 

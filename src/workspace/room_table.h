@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "common/my_simple_dataset.h"
 #include "device/device_data.h"
@@ -89,7 +90,13 @@ public:
 
 private:
     void ApplyOrder(TRoomTableOrder Order);
+    // An edit that changes a row marks the document changed; the page's own
+    // filling of the table does not.
+    void Query_RoomTableAfterEdit(TMySimpleADODataset &DataSet);
+    void Query_RoomTableAfterPost(TMySimpleADODataset &DataSet);
 
     TWorkspaceContext &FContext;
     TRoomTableOrder FOrder = TRoomTableOrder::Address;
+    bool FFilling = false;
+    QStringList FRowBeforeEdit;
 };

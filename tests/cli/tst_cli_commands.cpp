@@ -17,6 +17,7 @@
 #include "support/fake_view.h"
 #include "support/pdf_text.h"
 #include "support/test_util.h"
+#include "workspace/card_ops.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -537,6 +538,42 @@ private slots:
         QCOMPARE(codes.count(0xC4), 3);
         // The file's master cards are only shown; the door station keeps its own.
         QCOMPARE(FSim->State().MCardAdd, state.MCardAdd);
+    }
+
+    // The backups before a restore and a clear are named by the door
+    // station's serial number, which the tool reads for them, and the
+    // second of two in quick succession replaces nothing.
+    void cardBackupsNameTheDoorStation()
+    {
+        const TSimState state = Populated();
+        QVERIFY(StartSim(state));
+        const QString backups = FPortDir.path() + QStringLiteral("/data/vzr40-config/backups");
+        QDir(backups).removeRecursively();
+        TCardList few;
+        few.push_back({QStringLiteral("00001001"), QStringLiteral("01"), QString()});
+        const QString file = File("few.acd");
+        TDevice_VZR40::SaveCardList(few, QString(), QString(), file);
+
+        TRun run = Run({"cards", "restore", file});
+        QVERIFY2(run.Exit == 0, run.Err.constData());
+        run = Run({"cards", "clear", "--yes"});
+        QVERIFY2(run.Exit == 0, run.Err.constData());
+        QVERIFY(FSim->State().Cards.isEmpty());
+
+        const QStringList saves = QDir(backups).entryList({QStringLiteral("*.acd")}, QDir::Files, QDir::Name);
+        QCOMPARE(saves.size(), 2);
+        QString add;
+        QString del;
+        QStringList names;
+        QList<int> sizes;
+        for (const QString &name : CardBackupsOf(saves, saves.first().section(QLatin1Char('_'), 0, -2))) {
+            names << name;
+            sizes << int(TDevice_VZR40::LoadCardList(backups + QLatin1Char('/') + name, add, del).size());
+        }
+        QCOMPARE(names.size(), 2);
+        QVERIFY2(!names.first().startsWith(QStringLiteral("unknown")), qPrintable(names.first()));
+        QVERIFY2(names.first().contains(QStringLiteral("0017")), qPrintable(names.first()));
+        QCOMPARE(sizes, (QList<int> {int(state.Cards.size()), 1}));
     }
 
     // An access-card file to CSV and back, without a door station; a CSV

@@ -331,7 +331,7 @@ private slots:
             QTest::newRow(text) << text << "42" << true;
         QTest::newRow("Restore To Default after a read") << "Btn_ResetParams" << "!" << true;
         QTest::newRow("language switch") << "MM_Setting_Language_German" << "!" << false;
-        QTest::newRow("room table cell") << "Grid_RoomTable" << "Nowak" << false;
+        QTest::newRow("room table cell") << "Grid_RoomTable" << "Nowak" << true;
     }
     void markingRule()
     {

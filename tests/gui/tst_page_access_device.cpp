@@ -466,7 +466,8 @@ private slots:
         QTest::addColumn<QString>("when");
         QTest::addColumn<QString>("message");
         QTest::newRow("backup, reading") << "Btn_BackupAccess" << "reading" << Txt::APP_UploadFail;
-        QTest::newRow("restore, saving the cards first") << "Btn_RestoreAccess" << "reading" << Txt::APP_UploadFail;
+        // No message: the question whether to clear without a backup.
+        QTest::newRow("restore, saving the cards first") << "Btn_RestoreAccess" << "reading" << QString();
         QTest::newRow("restore, writing") << "Btn_RestoreAccess" << "writing" << Txt::APP_DownloadFail;
     }
     void unplugged()
@@ -501,12 +502,24 @@ private slots:
             When(watcher, [&sim] { const int n = int(sim.State().Cards.size()); return n >= 30 && n < 200; },
                  [&sim] { sim.Unplug(); });
 
+        if (message.isEmpty())
+            H().Prompts.AnswerYesNo(false);
+
         Button(button.toLatin1().constData())->click();
         watcher.Thread.join();
         QVERIFY(watcher.Fired);
         const QStringList errors = H().Prompts.Errors();
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().startsWith(message), qPrintable(errors.first()));
+        if (message.isEmpty()) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+            QStringList questions;
+            for (const auto &event : H().Prompts.Events())
+                if (event.Kind == TScriptedPrompts::TKind::Confirm)
+                    questions << event.Text;
+            QCOMPARE(questions, QStringList {Txt::APP_ConfirmClearWithoutBackup});
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().startsWith(message), qPrintable(errors.first()));
+        }
         QVERIFY(H().Prompts.Infos().isEmpty());
         QCOMPARE(ReadBytes(file), fileBefore);
         if (when == QLatin1String("reading")) {

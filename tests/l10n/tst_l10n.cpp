@@ -65,7 +65,7 @@ private slots:
     void namedTextTable()
     {
         const auto Table = NamedTexts();
-        QCOMPARE(Table.size(), std::size_t(327));
+        QCOMPARE(Table.size(), std::size_t(328));
         QSet<QString> keys;
         QSet<const QString *> Texts;
         for (const TNamedText &item : Table) {

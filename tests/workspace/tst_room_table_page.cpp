@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "common/ansi_text.h"
+#include "common/dataset_model.h"
 #include "common/scripted_prompts.h"
 #include "device/device_data.h"
 #include "support/fake_view.h"
@@ -54,6 +55,7 @@ class TestRoomTablePage : public QObject {
         return {};
     }
 
+    // A row as an opened document holds it: not a change of the document.
     void SetRow(int Addr, const TRow &Row)
     {
         QVERIFY(Table().Locate(RoomTableField::RoomAddr, RoomAddrText(Addr)));
@@ -62,6 +64,7 @@ class TestRoomTablePage : public QObject {
         Table().FieldByName(RoomTableField::UserCode).SetAsString(Row.UserCode);
         Table().FieldByName(RoomTableField::UserName).SetAsString(Row.UserName);
         Table().Post();
+        FContext->DataChanged = false;
     }
 
     // The addresses in the order the rows are shown.
@@ -99,6 +102,40 @@ private slots:
     {
         QVERIFY2(FPrompts.Unexpected().isEmpty(), qPrintable(FPrompts.Unexpected().join(QLatin1String("; "))));
         FPage.reset();
+    }
+
+    // Typing in the grid marks the document changed, so that New, Open and
+    // Exit ask before they drop it; a cell closed unchanged and the page's
+    // own filling of the table do not.
+    void gridEditMarksChanged_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("a name") << RoomTableField::UserName << "Anna" << true;
+        QTest::newRow("a room number") << RoomTableField::RoomNo << "102" << true;
+        QTest::newRow("a user code") << RoomTableField::UserCode << "1002" << true;
+        QTest::newRow("a name erased") << RoomTableField::UserName << "" << true;
+        QTest::newRow("the same name") << RoomTableField::UserName << "Bob" << false;
+        QTest::newRow("an empty cell left empty") << RoomTableField::UserCode << "" << false;
+    }
+    void gridEditMarksChanged()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, changed);
+        TNameList names;
+        names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Bob"), 1, QStringLiteral("101")));
+        FDevice.SetNameList(std::move(names));
+        FDevice.SetCallTableList(TCallTableList());
+        FPage->ShowNameList();
+        FPage->ShowCallTable();
+        QVERIFY(!FContext->DataChanged);
+
+        TDatasetTableModel grid(Table(), FPrompts);
+        QVERIFY(grid.setData(grid.index(0, grid.ColumnOfField(field)), typed));
+        QCOMPARE(Text(0, field), typed);
+        QCOMPARE(FContext->DataChanged, changed);
     }
 
     // Export writes the header and the 32 rows in address order, whatever

@@ -577,7 +577,8 @@ private slots:
         SetRowValue(t, 3, "RoomNo", QStringLiteral("NoName"));
         SetRowValue(t, 32, "UserName", QStringLiteral("Wang"));
         SetRowValue(t, 32, "RoomNo", QStringLiteral("801"));
-        QVERIFY(!FWs->DataChanged());
+        // Typed rows are a change of the document.
+        QVERIFY(FWs->DataChanged());
 
         QVERIFY(FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); }));
         QCOMPARE(Received(), (TCodes {0x35, 0x33, 0x33, 0x85, 0x82, 0x82, 0x82, 0x82}));
@@ -604,7 +605,8 @@ private slots:
         QCOMPARE(int(d.CallTableList().size()), 22);
         QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("info: Download success!")});
         QCOMPARE(FPrompts->ProgressMax(), 35);
-        QVERIFY(!FWs->DataChanged());
+        // Sent to the door station, not saved.
+        QVERIFY(FWs->DataChanged());
         CheckDisplayRestored();
     }
 

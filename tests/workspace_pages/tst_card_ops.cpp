@@ -355,6 +355,68 @@ private slots:
         QCOMPARE(TCardOperations::DownloadFailText('0'), Txt::APP_DownloadFail + QStringLiteral(" Code:30"));
         QCOMPARE(TCardOperations::DownloadFailText(0xAB), Txt::APP_DownloadFail + QStringLiteral(" Code:AB"));
     }
+
+    // Each door station keeps its newest backups, ordered by the time in
+    // their names and then by the number of a later one of the same second;
+    // another station's backups and files of other names are left alone.
+    void backupRetention_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("removed");
+        // Count backups of Tag a day apart, from 1 January 2026 on.
+        const auto series = [](const QString &Tag, int Count) {
+            QStringList names;
+            for (int i = 0; i < Count; ++i)
+                names << QStringLiteral("%1_%2-101500.acd").arg(Tag, QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyyMMdd")));
+            return names;
+        };
+        const QStringList own = series(QStringLiteral("A1"), 21);
+        QTest::newRow("twenty stay") << own.mid(1) << QStringList();
+        QTest::newRow("the oldest of 21 goes") << own << QStringList {own.first()};
+        QTest::newRow("in whatever order listed")
+            << own.mid(10) + own.mid(0, 10) << QStringList {own.first()};
+        QTest::newRow("another station's are not counted")
+            << own.mid(1) + series(QStringLiteral("B2"), 5) << QStringList();
+        QTest::newRow("another station's many stay")
+            << series(QStringLiteral("B2"), 25) + own.mid(20) << QStringList();
+        QTest::newRow("a serial that begins like this one")
+            << series(QStringLiteral("A1_9"), 3) + own.mid(1) << QStringList();
+        QTest::newRow("a second's later backups are newer")
+            << QStringList {QStringLiteral("A1_20251231-235959-10.acd"), QStringLiteral("A1_20251231-235959-2.acd"),
+                            QStringLiteral("A1_20251231-235959.acd")} + own.mid(2)
+            << QStringList {QStringLiteral("A1_20251231-235959.acd"), QStringLiteral("A1_20251231-235959-2.acd")};
+        QTest::newRow("other names stay")
+            << QStringList {QStringLiteral("mine.acd"), QStringLiteral("A1.acd"), QStringLiteral("A1_2025.acd"),
+                            QStringLiteral("A1_20250101-101500.acd.bak")} + own
+            << QStringList {own.first()};
+    }
+    void backupRetention()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, removed);
+        QCOMPARE(CardBackupsToRemove(files, QStringLiteral("A1")), removed);
+    }
+
+    // A second backup in the same second gets a name of its own.
+    void newBackupName_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the first") << QStringList() << "A1_20261213-101500.acd";
+        QTest::newRow("a second in the same second") << QStringList {"A1_20261213-101500.acd"} << "A1_20261213-101500-2.acd";
+        QTest::newRow("a third") << QStringList {"A1_20261213-101500-2.acd", "A1_20261213-101500.acd"}
+                                 << "A1_20261213-101500-3.acd";
+        QTest::newRow("another station's of the same second")
+            << QStringList {"B2_20261213-101500.acd"} << "A1_20261213-101500.acd";
+    }
+    void newBackupName()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, name);
+        const QDateTime when(QDate(2026, 12, 13), QTime(10, 15, 0));
+        QCOMPARE(NewCardBackupName(files, QStringLiteral("A1"), when), name);
+        QVERIFY(CardBackupsOf(files + QStringList {name}, QStringLiteral("A1")).endsWith(name));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCardOps)

@@ -138,27 +138,135 @@ private slots:
         QCOMPARE(W.Sim->State().Cards.size(), operation == QLatin1String("restore") ? 5 : 0);
     }
 
-    // The newest backups are kept, the oldest beyond the limit go.
+    // The newest backups of the door station are kept and its oldest beyond
+    // the limit goes; another door station's backups stay.
     void backupsArePruned()
     {
         QVERIFY(W.Reset(StationWith(3)));
+        W.Device.SetSerial(QStringLiteral("A1"));
         FCards->SetBackupBeforeClear(true);
         QDir(CardBackupFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(CardBackupFolder()));
-        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
-        for (int i = 0; i < MaxCardBackups; ++i) {
-            QFile f(QStringLiteral("%1/old%2.acd").arg(CardBackupFolder()).arg(i, 2, 10, QLatin1Char('0')));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("x");
-            // Written out first: a later flush would stamp the time anew.
-            QVERIFY(f.flush());
-            QVERIFY(f.setFileTime(old.addSecs(i), QFileDevice::FileModificationTime));
-        }
+        QStringList old;
+        for (int i = 0; i < MaxCardBackups; ++i)
+            old << QStringLiteral("A1_2025%1-101500.acd").arg(i + 1001, 4, 10, QLatin1Char('0'));
+        const QString other = QStringLiteral("B2_20240101-101500.acd");
+        for (const QString &name : old + QStringList {other})
+            SaveCardFile(CardBackupFolder() + QLatin1Char('/') + name, CardListOf(GeneratedCards(1)));
         QVERIFY(RunWorkspaceAction(W.Prompts, [&] { FPage->ClearCards(); }));
         const QStringList kept = QDir(CardBackupFolder()).entryList({QStringLiteral("*.acd")}, QDir::Files, QDir::Name);
-        QCOMPARE(kept.size(), MaxCardBackups);
-        QVERIFY2(!kept.contains(QStringLiteral("old00.acd")), qPrintable(kept.join(QLatin1Char(' '))));
-        QVERIFY(kept.contains(QStringLiteral("old01.acd")));
+        QCOMPARE(kept.size(), MaxCardBackups + 1);
+        QVERIFY2(!kept.contains(old.first()), qPrintable(kept.join(QLatin1Char(' '))));
+        QVERIFY(kept.contains(old.at(1)));
+        QVERIFY(kept.contains(other));
+    }
+
+    // Without the door station's serial number in the record (after New,
+    // or in vzr40ctl) one 0x31 reads it for the backup's name, after the
+    // cards and before the clear.
+    void backupNamedByTheDoorStation()
+    {
+        TSimState state = StationWith(4);
+        state.Serial = QStringLiteral("2024000017");
+        QVERIFY(W.Reset(state));
+        W.Device.SetSerial(QString());
+        FCards->SetBackupBeforeClear(true);
+        QDir(CardBackupFolder()).removeRecursively();
+        QVERIFY(RunWorkspaceAction(W.Prompts, [&] { FPage->ClearCards(); }));
+        const QStringList saved = QDir(CardBackupFolder()).entryList({QStringLiteral("*.acd")}, QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY2(!saved.first().startsWith(QStringLiteral("unknown")), qPrintable(saved.first()));
+        QVERIFY2(saved.first().contains(QStringLiteral("0017")), qPrintable(saved.first()));
+        const QList<quint8> codes = W.Codes();
+        QCOMPARE(codes.count(0x31), 1);
+        QVERIFY(codes.lastIndexOf(0xC1) < codes.indexOf(0x31));
+        QVERIFY(codes.indexOf(0x31) < codes.indexOf(0xC2));
+        // The record is the document's: the read does not change it.
+        QVERIFY(W.Device.Serial().isEmpty());
+    }
+
+    // Cards equal to the door station's newest backup make no new file, so
+    // routine downloads of one list keep the copy of the cards first found;
+    // a backup in the same second as the one before replaces nothing.
+    void backupOnlyWhenTheCardsDiffer()
+    {
+        const TSimState held = StationWith(23);
+        QVERIFY(W.Reset(held));
+        W.Device.SetSerial(QStringLiteral("A1"));
+        FCards->SetBackupBeforeClear(true);
+        QDir(CardBackupFolder()).removeRecursively();
+        const TCardList list = CardListOf(GeneratedCards(5));
+        const QString file = WriteCardFile(QStringLiteral("routine.acd"), list);
+        W.View.OnShowCardView = [](TCardViewLogic &) { return true; };
+        QStringList notes;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(RunWorkspaceAction(W.Prompts, [&] { FPage->RestoreAccess(file); }));
+            notes << W.Prompts.Infos().last();
+        }
+        const QStringList saved = CardBackupsOf(
+            QDir(CardBackupFolder()).entryList({QStringLiteral("*.acd")}, QDir::Files), QStringLiteral("A1"));
+        QCOMPARE(saved.size(), 2);
+        QString add;
+        QString del;
+        QCOMPARE(TDevice_VZR40::LoadCardList(CardBackupFolder() + QLatin1Char('/') + saved.first(), add, del),
+                 CardListOf(held.Cards));
+        QCOMPARE(TDevice_VZR40::LoadCardList(CardBackupFolder() + QLatin1Char('/') + saved.last(), add, del), list);
+        // Each message names the file that holds what was cleared.
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(notes.at(i).contains(saved.last()), qPrintable(notes.at(i)));
+        QVERIFY(notes.first().contains(saved.first()));
+    }
+
+    // When the cards cannot be read before a clear, the user is asked
+    // whether to clear without a backup: Yes clears, No leaves the cards.
+    void unreadableCardsAskBeforeClear_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("clear, yes") << "clear" << true;
+        QTest::newRow("clear, no") << "clear" << false;
+        QTest::newRow("restore, yes") << "restore" << true;
+        QTest::newRow("restore, no") << "restore" << false;
+    }
+    void unreadableCardsAskBeforeClear()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, yes);
+        const TSimState held = StationWith(23);
+        QVERIFY(W.Reset(held));
+        W.Device.SetSerial(QStringLiteral("A1"));
+        FCards->SetBackupBeforeClear(true);
+        QDir(CardBackupFolder()).removeRecursively();
+        const QString file = WriteCardFile(QStringLiteral("restore.acd"), CardListOf(GeneratedCards(5)));
+        W.View.OnShowCardView = [](TCardViewLogic &) { return true; };
+        // The access check's C0, the backup's C0, then its first C1.
+        W.Link.FailAt = 3;
+        W.Prompts.AnswerYesNo(yes);
+        const bool restore = operation == QLatin1String("restore");
+        const bool done = RunWorkspaceAction(W.Prompts, [&] {
+            if (restore)
+                FPage->RestoreAccess(file);
+            else
+                FPage->ClearCards();
+        });
+        QCOMPARE(done, yes);
+        QVERIFY2(W.Prompts.Errors().isEmpty(), qPrintable(W.Prompts.Errors().join(QLatin1Char('\n'))));
+        QStringList questions;
+        for (const auto &event : W.Prompts.Events())
+            if (event.Kind == TScriptedPrompts::TKind::Confirm)
+                questions << event.Text;
+        QCOMPARE(questions, QStringList {Txt::APP_ConfirmClearWithoutBackup});
+        QVERIFY(W.Prompts.Unexpected().isEmpty());
+        QVERIFY(QDir(CardBackupFolder()).entryList({QStringLiteral("*.acd")}, QDir::Files).isEmpty());
+        QCOMPARE(W.Prompts.BusyDepth(), 0);
+        QVERIFY(!W.Prompts.ProgressVisible());
+        if (!yes) {
+            QVERIFY(!W.Codes().contains(0xC2));
+            QCOMPARE(W.Sim->State().Cards, held.Cards);
+            return;
+        }
+        QCOMPARE(W.Prompts.Infos(), QStringList {restore ? Txt::APP_RestoreSucc : Txt::APP_ClearAccessDataSucc});
+        QCOMPARE(W.Sim->State().Cards.size(), restore ? 5 : 0);
     }
 
     // Every button refuses to start without a device or without access
