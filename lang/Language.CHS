@@ -325,4 +325,4 @@ Label_OnlineReport_UserCode=用户码
 Label_OnlineReport_RoomNo=房号
 Label_OnlineReport_Name=姓名
 Label_OnlineReport_MonitorDip=室内机拨码
-APP_ConfirmClearWithoutBackup=The cards of the device could not be read for a backup. Clear them without a backup?
+APP_ConfirmClearWithoutBackup=无法读取设备的卡片进行备份。是否在不备份的情况下清除？
