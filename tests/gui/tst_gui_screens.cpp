@@ -14,6 +14,7 @@
 #include "gui/card_view_form.h"
 #include "gui/comm_setting_form.h"
 #include "gui/gui_harness.h"
+#include "gui/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/mcard_setting_form.h"
 #include "gui/screen_check.h"
@@ -21,7 +22,6 @@
 #include "gui/view_log_form.h"
 #include "gui/work_frame.h"
 #include "l10n/language_str.h"
-#include "protocol/comm_thread.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
 #include "workspace/workspace.h"
@@ -81,7 +81,7 @@ class TestGuiScreens : public QObject {
         // "Upload success!" in the language the window starts in.
         QTRY_VERIFY_WITH_TIMEOUT(FH->Prompts.Infos().size() > before, LinkWaitMs);
         QCOMPARE(FH->Prompts.Infos().last(), Txt::APP_UploadSucc);
-        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
     }
 
 private slots:
@@ -164,7 +164,7 @@ private slots:
         }
         TMainForm &w = FH->Window();
         QCOMPARE(w.size().width(), TMainForm::ClientWidth);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelText(1), Txt::APP_Device, LinkWaitMs);
 
         QStringList problems;
         auto *pages = FH->Find<QTabWidget>("WorkPage");
@@ -219,8 +219,8 @@ private slots:
         FH->Trigger("MM_Setting_Language_English");
         FH->Sim().Unplug();
         TMainForm &w = FH->Window();
-        QTRY_VERIFY_WITH_TIMEOUT(w.PanelText(2).contains(QStringLiteral("no such port")), LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImagePortClosed), LinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.LinkBar().PanelText(2).contains(QStringLiteral("no such port")), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImagePortClosed), LinkWaitMs);
         QCOMPARE(FH->Text("Label_Serial"), Txt::APP_Unknown);
         QStringList problems;
         Collect(w, QStringLiteral("main_unplugged"), problems);
@@ -230,7 +230,7 @@ private slots:
     void logAndSplash()
     {
         TViewLogForm log(FH->Prompts, &FH->Window());
-        log.SetLines(FH->Window().CommThread()->TakeLogLines());
+        log.SetLines(FH->Window().LinkSession().TakeLogLines());
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         QVERIFY(SaveScreen(log, QStringLiteral("view_log")));
