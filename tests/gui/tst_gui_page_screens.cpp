@@ -71,9 +71,7 @@ private slots:
             pages->setCurrentIndex(shot.Page);
             if (shot.Inner >= 0)
                 advance->setCurrentIndex(shot.Inner);
-            // Layouts settle over a few turns of the event loop.
-            for (int turn = 0; turn < 3; ++turn)
-                QCoreApplication::processEvents();
+            SettleLayouts();
             QVERIFY(SaveScreen(w, QStringLiteral("%1_%2").arg(QLatin1String(shot.Name), code)));
             for (const QString &cut : CutTexts(w))
                 problems << QStringLiteral("%1: %2").arg(QLatin1String(shot.Name), cut);
