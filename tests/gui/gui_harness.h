@@ -18,8 +18,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
+#include <QAbstractButton>
 #include <QObject>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,9 +35,6 @@
 #include "sim/door_station_sim.h"
 #include "support/test_util.h"
 
-class QAction;
-class QTimer;
-class QWidget;
 
 // Generous: the machine may be loaded and the build has sanitizers.
 constexpr int LinkWaitMs = 30000;
@@ -130,26 +131,45 @@ public:
     // Deletes the window; its thread stops.
     void CloseWindow();
 
+    // The window's control, action or timer called Name. When there is
+    // none the test fails, naming it, and the caller gets a stand-in of the
+    // same kind (hidden, on no window), so the line that wanted it does not
+    // crash the test program.
     template <class T>
     T *Find(const char *Name) const
     {
-        return FWindow ? FWindow->findChild<T *>(QLatin1String(Name)) : nullptr;
+        if (T *found = Lookup<T>(Name))
+            return found;
+        QTest::qFail(qPrintable(QStringLiteral("no %1 called %2 in the window")
+                                    .arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(Name))),
+                     __FILE__, __LINE__);
+        using TMade = std::conditional_t<std::is_same_v<T, QAbstractButton>, QPushButton, T>;
+        FStandIns.push_back(std::make_unique<TMade>());
+        return static_cast<T *>(FStandIns.back().get());
     }
     // The text of a label, line edit or button of the window; a marker when
     // there is no such control.
     QString Text(const char *Name) const;
-    // Triggers a menu command of the window by its objectName.
+    // Triggers a menu command of the window by its objectName; the test
+    // fails when there is none.
     void Trigger(const char *Name) const;
 
     // Unexpected dialogs and questions without a scripted answer.
     QString Problems() const;
 
 private:
+    template <class T>
+    T *Lookup(const char *Name) const
+    {
+        return FWindow ? FWindow->findChild<T *>(QLatin1String(Name)) : nullptr;
+    }
+
     QTemporaryDir FPortDir;
     QTemporaryDir FDataDir;
     TSavedEnv FEnv;
     std::unique_ptr<TDoorStationSim> FSim;
     std::unique_ptr<TMainForm> FWindow;
+    mutable std::vector<std::unique_ptr<QObject>> FStandIns;
     QString FError;
 };
 
