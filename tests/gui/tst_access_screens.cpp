@@ -197,7 +197,7 @@ private slots:
             // Armed by this dialog: a card presented before its arming is dropped.
             QTRY_VERIFY_WITH_TIMEOUT(logic.ScanTimerOn() && Armed(), LinkWaitMs);
             FH->Sim().PresentCard(QStringLiteral("00731942"));
-            QTRY_COMPARE_WITH_TIMEOUT(form.findChild<QLineEdit *>(QStringLiteral("Edit_CardNo"))->text(),
+            QTRY_COMPARE_WITH_TIMEOUT(ChildNamed<QLineEdit>(form, "Edit_CardNo")->text(),
                                       QStringLiteral("00731942"), LinkWaitMs);
             CheckFits(form, shots ? QStringLiteral("card_input_") + code : QString());
             form.reject();
@@ -214,7 +214,7 @@ private slots:
             form.show();
             // The watcher has seen it before it closes.
             QTRY_COMPARE_WITH_TIMEOUT(FH->Dialogs.Waiting(), 0, LinkWaitMs);
-            QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Edit_CardAdd"))->text(), QStringLiteral("00012345"));
+            QCOMPARE(ChildNamed<QLineEdit>(form, "Edit_CardAdd")->text(), QStringLiteral("00012345"));
             QTRY_VERIFY_WITH_TIMEOUT(logic.ScanTimerOn(), LinkWaitMs);
             CheckFits(form, shots ? QStringLiteral("master_card_") + code : QString());
             form.reject();
@@ -230,7 +230,7 @@ private slots:
             // The watcher has seen it before it closes.
             QTRY_COMPARE_WITH_TIMEOUT(FH->Dialogs.Waiting(), 0, LinkWaitMs);
             QVERIFY(QTest::qWaitForWindowExposed(&viewForm));
-            QCOMPARE(viewForm.findChild<QLabel *>(QStringLiteral("Label_CardCount"))->text(), QStringLiteral("132"));
+            QCOMPARE(ChildNamed<QLabel>(viewForm, "Label_CardCount")->text(), QStringLiteral("132"));
             CheckFits(viewForm, shots ? QStringLiteral("card_view_") + code : QString());
             viewForm.reject();
         }

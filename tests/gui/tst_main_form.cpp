@@ -104,8 +104,9 @@ private slots:
         TMainForm &w = H().ShowWindow();
         QTRY_COMPARE_WITH_TIMEOUT(H().Prompts.Errors(), QStringList {Txt::APP_InvalidDeviceLink}, LinkWaitMs);
         QVERIFY(!w.DeviceLinked());
-        QVERIFY(Timer("DevUnlinkTimer")->isActive());
-        QCOMPARE(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImagePortOpen));
+        // The report may come before the link display's first look.
+        QTRY_VERIFY_WITH_TIMEOUT(Timer("DevUnlinkTimer")->isActive(), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImagePortOpen), LinkWaitMs);
     }
 
     // A door station found: the question, Yes, and the whole Upload; the
@@ -166,7 +167,7 @@ private slots:
             const int linkedAt = ticks;
             QTRY_VERIFY_WITH_TIMEOUT(ticks >= linkedAt + 3, LinkWaitMs);
             askedMeanwhile = asked();
-            Dialog->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
+            ChildNamed<QPushButton>(*Dialog, "Btn_Cancel")->click();
         });
         H().Trigger("MM_Setting_Com");
         QVERIFY(!askedMeanwhile);
@@ -192,10 +193,10 @@ private slots:
 
         int shownPort = 0;
         H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&](QWidget *Dialog) {
-            auto *box = Dialog->findChild<QComboBox *>(QStringLiteral("Edit_ComPort"));
+            auto *box = ChildNamed<QComboBox>(*Dialog, "Edit_ComPort");
             shownPort = box->currentData().toInt();
             box->setCurrentIndex(box->findData(7));
-            Dialog->findChild<QPushButton *>(ok ? QStringLiteral("Btn_OK") : QStringLiteral("Btn_Cancel"))->click();
+            ChildNamed<QPushButton>(*Dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
         });
         H().Trigger("MM_Setting_Com");
         QCOMPARE(shownPort, 1);
@@ -298,10 +299,10 @@ private slots:
         for (QStringList &lines : shown) {
             H().Dialogs.Expect(QStringLiteral("TViewLogForm"), [&lines](QWidget *Dialog) {
                 QCOMPARE(Dialog->windowTitle(), QStringLiteral("View Log"));
-                lines = Dialog->findChild<QPlainTextEdit *>(QStringLiteral("LogList"))
+                lines = ChildNamed<QPlainTextEdit>(*Dialog, "LogList")
                             ->toPlainText()
                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                Dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+                ChildNamed<QPushButton>(*Dialog, "Btn_OK")->click();
             });
             H().Trigger("MM_Help_ViewLog");
         }
