@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 #include <unistd.h>
 
+#include "common/save_file.h"
 #include "common/user_file.h"
 #include "common/utility.h"
 #include "l10n/language_file.h"
@@ -52,9 +52,7 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
     if (!QDir().mkpath(folder)) {
         problem = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
     } else {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(writer.Data) != writer.Data.size() || !file.commit())
-            problem = file.errorString();
+        WriteFileAtomic(writer.Data, path, problem);
     }
     if (problem.isEmpty())
         return true;

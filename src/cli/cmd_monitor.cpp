@@ -8,7 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/link_monitor.h"
-#include "protocol/comm_thread.h"
+#include "workspace/link_session.h"
 
 namespace {
 
@@ -41,15 +41,13 @@ int RunMonitor(const TContext &Context, const QStringList &)
     ::sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    TRS485CommThread thread;
-    thread.SetComPort(Context.Port);
-    thread.SetBaud(Context.Baud);
-    thread.Start();
+    TLinkSession link;
+    link.Start(Context.Port, Context.Baud);
 
     int rc = ExitOk;
     TLinkSnapshot shown;
     for (;;) {
-        const TLinkSnapshot now = TakeLinkSnapshot(thread);
+        const TLinkSnapshot now = MakeLinkSnapshot(link.Status());
         for (const QString &line : LinkChangeLines(Context.Port, shown, now))
             std::printf("%s\n", line.toLocal8Bit().constData());
         shown = now;
@@ -61,7 +59,7 @@ int RunMonitor(const TContext &Context, const QStringList &)
         if (::poll(&fd, 1, 100) > 0)
             break;
     }
-    thread.Terminate();
+    link.Stop();
     return rc;
 }
 

@@ -92,7 +92,7 @@ int RunTrace(const TContext &Context, const QStringList &Args)
         while (!TCliSession::Interrupted() && (seconds <= 0 || TickDiff(start) < limit)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(TraceTickMs));
             takeRows();
-            if (!session.Thread()->Connected()) {
+            if (!session.LinkSession().Status().PortOpen) {
                 portLost = true;
                 break;
             }

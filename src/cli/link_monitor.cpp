@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "protocol/comm_thread.h"
+#include "workspace/link_session.h"
 
 namespace {
 
@@ -17,29 +17,22 @@ QString ShortReason(const QString &Text)
 
 } // namespace
 
-TLinkSnapshot MakeLinkSnapshot(bool Connected, const QString &PortErrorText, bool Linked, const QString &Model)
+TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status)
 {
     TLinkSnapshot s;
-    if (Connected) {
+    if (Status.PortOpen) {
         s.Port = TLinkSnapshot::PortOpen;
-    } else if (!PortErrorText.isEmpty()) {
+    } else if (!Status.PortReason.isEmpty()) {
         s.Port = TLinkSnapshot::PortClosed;
-        s.PortReason = ShortReason(PortErrorText);
+        s.PortReason = ShortReason(Status.PortReason);
     }
     // The model is known once the type reply is in; until then the device
     // does not count, as in the main window.
-    if (Connected && Linked && !Model.isEmpty()) {
-        s.Device = Model.left(5) == QLatin1String("VZR40") ? TLinkSnapshot::ValidDevice : TLinkSnapshot::OtherModel;
-        s.Model = Model;
+    if (Status.PortOpen && Status.Linked && !Status.Model.isEmpty()) {
+        s.Device = Status.ModelValid ? TLinkSnapshot::ValidDevice : TLinkSnapshot::OtherModel;
+        s.Model = Status.Model;
     }
     return s;
-}
-
-TLinkSnapshot TakeLinkSnapshot(const TRS485CommThread &Thread)
-{
-    const bool connected = Thread.Connected();
-    return MakeLinkSnapshot(connected, connected ? QString() : Thread.PortErrorText(), Thread.DeviceLinked(),
-                            Thread.DeviceType());
 }
 
 QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New)

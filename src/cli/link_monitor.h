@@ -16,12 +16,10 @@ struct TLinkSnapshot {
     bool operator==(const TLinkSnapshot &) const = default;
 };
 
-class TRS485CommThread;
+struct TLinkStatus;
 
-// Connected, the reason of the last failed open, and the valid-device rule:
-// linked and the model's first five characters are "VZR40".
-TLinkSnapshot TakeLinkSnapshot(const TRS485CommThread &Thread);
-TLinkSnapshot MakeLinkSnapshot(bool Connected, const QString &PortErrorText, bool Linked, const QString &Model);
+// The port, the reason it is not open, and a device once its model is known.
+TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status);
 
 // One line per change from Old to New: "port COM1 open",
 // "port COM1 closed: /dev/ttyUSB0: no such port", "device linked: VZR40",

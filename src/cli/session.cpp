@@ -133,7 +133,7 @@ void TCliLink::Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
     if (FInterruptible && !GUnbroken && TCliSession::Interrupted())
         throw ECliInterrupted();
     const TInExchange exchange;
-    TCommThreadLink::Execute(Cmd, Result);
+    FInner.Execute(Cmd, Result);
 }
 
 TCliSession::TCliSession(const TContext &Context)
@@ -145,10 +145,7 @@ TCliSession::TCliSession(const TContext &Context)
 
 TCliSession::~TCliSession()
 {
-    FLink.SetThread(nullptr);
-    if (FThread)
-        FThread->Terminate();
-    FThread.reset();
+    FLinkSession.Stop();
     FWorkspace.reset();
 }
 
@@ -159,12 +156,9 @@ bool TCliSession::Interrupted()
 
 void TCliSession::Connect()
 {
-    if (!FThread) {
-        FThread = std::make_unique<TRS485CommThread>();
-        FThread->SetComPort(FContext.Port);
-        FThread->SetBaud(FContext.Baud);
+    if (!FLinkSession.Running()) {
         // Nobody reads the communication log here.
-        FThread->SetWriteLog(false);
+        FLinkSession.SetWriteLog(false);
         // Stop signals are for this thread: the communication thread never
         // sees them.
         sigset_t stop;
@@ -173,20 +167,19 @@ void TCliSession::Connect()
         sigaddset(&stop, SIGINT);
         sigaddset(&stop, SIGTERM);
         ::pthread_sigmask(SIG_BLOCK, &stop, &old);
-        FThread->Start();
+        FLinkSession.Start(FContext.Port, FContext.Baud);
         ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        FLink.SetThread(FThread.get());
     }
 
     const std::uint32_t start = GetTickCount32();
     const std::uint32_t limit = std::uint32_t(FContext.WaitSeconds * 1000);
     for (;;) {
-        if (FLink.DeviceLinked())
+        const TLinkStatus status = FLinkSession.Status();
+        if (status.ModelValid)
             return;
-        const QString model = FThread->DeviceType();
-        if (FThread->DeviceLinked() && !model.isEmpty() && !IsValidDeviceModel(model)) {
+        if (status.Linked && !status.Model.isEmpty()) {
             FPrompts.ShowError(Txt::APP_InvalidDeviceLink);
-            FPrompts.ShowDetail(QStringLiteral("The device on COM%1 reports the model \"%2\".").arg(FContext.Port).arg(model));
+            FPrompts.ShowDetail(QStringLiteral("The device on COM%1 reports the model \"%2\".").arg(FContext.Port).arg(status.Model));
             SilentAbort();
         }
         if (Interrupted())
@@ -196,8 +189,9 @@ void TCliSession::Connect()
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     FPrompts.ShowError(Txt::APP_DeviceOnlineError);
-    if (!FThread->Connected() && !FThread->PortErrorText().isEmpty())
-        FPrompts.ShowDetail(FThread->PortErrorText());
+    const TLinkStatus status = FLinkSession.Status();
+    if (!status.PortReason.isEmpty())
+        FPrompts.ShowDetail(status.PortReason);
     else
         FPrompts.ShowDetail(QStringLiteral("No door station answered on COM%1 within %2 s.")
                                 .arg(FContext.Port)

@@ -8,6 +8,7 @@
 #include "cli/cli_prompts.h"
 #include "common/scripted_prompts.h"
 #include "workspace/device_link.h"
+#include "workspace/link_session.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_view.h"
 
@@ -19,15 +20,22 @@ public:
     const char *what() const noexcept override { return "interrupted"; }
 };
 
-// The link to the communication thread, which refuses further exchanges once
-// the user interrupted the command.
-class TCliLink : public TCommThreadLink {
+// The session's link, which refuses further exchanges once the user
+// interrupted the command.
+class TCliLink : public TDeviceLink {
 public:
+    explicit TCliLink(TDeviceLink &Inner) : FInner(Inner) {}
+    bool DeviceLinked() const override { return FInner.DeviceLinked(); }
     void Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result) override;
+    void SetDetectDev(bool On) override { FInner.SetDetectDev(On); }
+    void SetTracing(bool On) override { FInner.SetTracing(On); }
+    std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords() override { return FInner.TakeTraceRecords(); }
+    void ClearTraceRecords() override { FInner.ClearTraceRecords(); }
     // Off while a command has to finish what it started (stopping a trace).
     void SetInterruptible(bool On) { FInterruptible = On; }
 
 private:
+    TDeviceLink &FInner;
     bool FInterruptible = true;
 };
 
@@ -81,7 +89,7 @@ private:
 };
 
 // One command's run: the prompts port for the terminal, a workspace on a
-// communication thread, and the signals that end it. The first Ctrl-C ends
+// link session, and the signals that end it. The first Ctrl-C ends
 // the command before its next exchange; a second one during an exchange
 // that still waits for its time-out quits at once (no file is being written
 // then). From the clear of the door station's cards or room table to the
@@ -98,9 +106,9 @@ public:
     TCliPrompts &Prompts() { return FPrompts; }
     TCliView &View() { return FView; }
     TCliLink &Link() { return FLink; }
-    TRS485CommThread *Thread() const { return FThread.get(); }
+    TLinkSession &LinkSession() { return FLinkSession; }
 
-    // Starts the communication thread and waits, at most the context's wait,
+    // Starts the link and waits, at most the context's wait,
     // for a VZR40 door station; otherwise "The device not connected" (with
     // the port's reason when it did not open) and the command ends.
     void Connect();
@@ -115,10 +123,10 @@ public:
 private:
     TContext FContext;
     TCliPrompts FPrompts;
-    TCliLink FLink;
+    TLinkSession FLinkSession;
+    TCliLink FLink {FLinkSession.Link()};
     TCliView FView;
     std::unique_ptr<TDeviceWorkspace> FWorkspace;
-    std::unique_ptr<TRS485CommThread> FThread;
 };
 
 } // namespace Cli

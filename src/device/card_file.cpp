@@ -8,6 +8,7 @@
 //   </Root>
 
 #include "common/errors.h"
+#include "common/save_file.h"
 #include "common/prompts.h"
 #include "common/user_file.h"
 #include "device/device_data.h"

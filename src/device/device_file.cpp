@@ -20,6 +20,7 @@
 #include "common/ansi_text.h"
 #include "common/errors.h"
 #include "common/prompts.h"
+#include "common/save_file.h"
 #include "common/user_file.h"
 #include "common/utility.h"
 #include "device/device_data.h"

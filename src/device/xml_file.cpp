@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -95,31 +94,6 @@ QByteArray FormatXml(const pugi::xml_document &Doc)
     writer.Data.replace("\n", "\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     return encoder(QString::fromUtf8(writer.Data));
-}
-
-void SaveFileAtomic(const QByteArray &Data, const QString &FileName)
-{
-    // Without a write to the folder nothing is written at all: no fallback to
-    // overwriting the old file in place.
-    QSaveFile file(FileName);
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a failing write reports the system's reason
-    // instead of a later flush's "Unknown error".
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), file.errorString()));
-    // A short write (full disk, size limit) carries no error; the next one
-    // fails with the system's reason.
-    for (qint64 done = 0; done < Data.size();) {
-        const qint64 n = file.write(Data.constData() + done, Data.size() - done);
-        if (n <= 0) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), why));
-        }
-        done += n;
-    }
-    if (!file.commit())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(Shown(FileName), file.errorString()));
 }
 
 pugi::xml_node FindElement(pugi::xml_node Parent, const char *Name)

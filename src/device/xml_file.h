@@ -11,8 +11,7 @@
 // What the device file and the access-card file share: reading a file into
 // a document, writing a document in the form the Windows program wrote
 // (UTF-16LE with a byte-order mark, <?xml version="1.0" encoding="Unicode"?>,
-// one element a line, two spaces a level, CR LF), atomic saving, and the
-// tables of attributes that both directions are driven from.
+// one element a line, two spaces a level, CR LF), and the tables of attributes that both directions are driven from.
 namespace DeviceXml {
 
 // Larger files are refused before they are read: the biggest real ones hold
@@ -30,10 +29,6 @@ void AddDeclaration(pugi::xml_document &Doc);
 // The document's bytes in the Windows program's form. CR and LF inside an
 // attribute become &#13; and &#10;, so only line ends are raw CR LF.
 QByteArray FormatXml(const pugi::xml_document &Doc);
-// Replaces FileName with Data atomically. EFileError with the system's
-// reason when it cannot; the old file then stays as it was.
-void SaveFileAtomic(const QByteArray &Data, const QString &FileName);
-
 // The first child element called Name (other node kinds do not count).
 pugi::xml_node FindElement(pugi::xml_node Parent, const char *Name);
 

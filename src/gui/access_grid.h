@@ -19,7 +19,6 @@ public:
     explicit TAccessGrid(QWidget *Parent = nullptr);
 
     void SetDataModel(TDatasetTableModel *Model);
-    TDatasetTableModel *DataModel() const { return FModel; }
 
     // Starts a new row below the last; its cell to go to, or an invalid
     // index when no row was started.

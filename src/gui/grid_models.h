@@ -29,7 +29,6 @@ class TTraceFilterModel : public QSortFilterProxyModel {
 public:
     TTraceFilterModel(TDatasetTableModel &Source, QObject *Parent = nullptr);
 
-    QString FilterText() const { return FFilter.Text(); }
     void SetFilterText(const QString &Text);
 
 protected:

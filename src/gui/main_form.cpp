@@ -5,11 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,6 +15,7 @@
 #include "common/user_file.h"
 #include "gui/comm_setting_form.h"
 #include "gui/gui_action.h"
+#include "gui/link_status_bar.h"
 #include "gui/pictures.h"
 #include "gui/qt_prompts.h"
 #include "gui/view_log_form.h"
@@ -25,14 +23,11 @@
 #include "l10n/language_file.h"
 #include "l10n/language_list.h"
 #include "l10n/language_str.h"
-#include "protocol/comm_thread.h"
-#include "protocol/commands_param.h"
 #include "workspace/workspace.h"
 
 namespace {
 
 constexpr int MonitorMs = 100;
-constexpr int BlinkMs = 500;
 
 TPrompts &ChosenPrompts(TPrompts *Given, std::unique_ptr<TQtPrompts> &Own)
 {
@@ -40,24 +35,6 @@ TPrompts &ChosenPrompts(TPrompts *Given, std::unique_ptr<TQtPrompts> &Own)
         return *Given;
     Own = std::make_unique<TQtPrompts>();
     return *Own;
-}
-
-QString PortAdvice(TPortError Error)
-{
-    switch (Error) {
-    case TPortError::NoSuchPort:
-        return QStringLiteral("Nothing is at that path: check the converter and the port number (Setting, Com Setting).");
-    case TPortError::Busy:
-        return QStringLiteral("Another program (or a second copy of this one) holds the port: close it first.");
-    case TPortError::PermissionDenied:
-        return QStringLiteral("Add your user to the dialout group (sudo usermod -aG dialout $USER), then log in again.");
-    case TPortError::SettingsRefused:
-        return QStringLiteral("The driver does not take 9615 baud.");
-    case TPortError::Lost:
-        return QStringLiteral("The converter was pulled or failed; the port is opened again as soon as it is back.");
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -84,24 +61,20 @@ TMainForm::TMainForm(TPrompts *Prompts, QWidget *Parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     BuildMenu();
-    BuildStatusBar();
+    FLinkBar = new TLinkStatusBar(this);
+    setStatusBar(FLinkBar);
 
     FRS485MonTimer = new QTimer(this);
     FRS485MonTimer->setObjectName(QStringLiteral("RS485MonTimer"));
     FRS485MonTimer->setInterval(MonitorMs);
-    FComUnlinkTimer = new QTimer(this);
-    FComUnlinkTimer->setObjectName(QStringLiteral("ComUnlinkTimer"));
-    FComUnlinkTimer->setInterval(BlinkMs);
-    FDevUnlinkTimer = new QTimer(this);
-    FDevUnlinkTimer->setObjectName(QStringLiteral("DevUnlinkTimer"));
-    FDevUnlinkTimer->setInterval(BlinkMs);
     connect(FRS485MonTimer, &QTimer::timeout, this, [this] { Run([this] { RS485MonTimerTimer(); }); });
-    connect(FComUnlinkTimer, &QTimer::timeout, this,
-            [this] { Run([this] { BlinkPanel(0, ImagePortClosed, Txt::APP_Com); }); });
-    connect(FDevUnlinkTimer, &QTimer::timeout, this,
-            [this] { Run([this] { BlinkPanel(1, ImageNoDevice, Txt::APP_Device); }); });
+    // Comes on the communication thread; the window is reached through its
+    // event queue only. The session stops its thread before the window goes.
+    FLinkSession.SetOnNewDevice([this] {
+        QMetaObject::invokeMethod(this, [this] { Run([this] { HandleNewDevice(); }); }, Qt::QueuedConnection);
+    });
 
-    FFrame = new TDefDeviceWorkFrame(FLink, FPrompts, this);
+    FFrame = new TDefDeviceWorkFrame(FLinkSession.Link(), FPrompts, this);
     setCentralWidget(FFrame);
     if (FOwnPrompts) {
         FOwnPrompts->SetMainWindow(this);
@@ -129,7 +102,7 @@ TMainForm::TMainForm(TPrompts *Prompts, QWidget *Parent)
 TMainForm::~TMainForm()
 {
     FRS485MonTimer->stop();
-    StopCommThread();
+    FLinkSession.Stop();
     // The workspace uses the link and the prompts port, which go before the
     // child widgets do.
     delete takeCentralWidget();
@@ -190,52 +163,12 @@ void TMainForm::BuildMenu()
     FMMHelpViewLog = action(FMMHelp, "MM_Help_ViewLog", &TMainForm::MM_Help_ViewLogClick);
 }
 
-void TMainForm::BuildStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(false);
-    const int widths[3] = {100, 100, 200};
-    for (int i = 0; i < 3; ++i) {
-        TStatusPanel &panel = FPanels[std::size_t(i)];
-        auto *box = new QFrame(bar);
-        box->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        box->setFrameShape(QFrame::StyledPanel);
-        box->setFrameShadow(QFrame::Sunken);
-        auto *layout = new QHBoxLayout(box);
-        // Tight: "Устройство" has to fit beside the icon in 100 pixels.
-        layout->setContentsMargins(3, 1, 2, 1);
-        layout->setSpacing(3);
-        if (i < 2) {
-            panel.Icon = new QLabel(box);
-            panel.Icon->setFixedSize(16, 16);
-            layout->addWidget(panel.Icon);
-        }
-        panel.Text = new QLabel(box);
-        layout->addWidget(panel.Text, 1);
-        panel.Box = box;
-        if (i < 2) {
-            box->setFixedWidth(widths[i]);
-            bar->addWidget(box);
-        } else {
-            // The last panel takes the rest of the bar, as status bars do.
-            box->setMinimumWidth(widths[i]);
-            bar->addWidget(box, 1);
-        }
-    }
-}
-
 void TMainForm::MarkConfiguredLanguage()
 {
     const QString code = ConfiguredLanguageCode();
     for (TLanguageItem &item : FLanguageItems)
         if (code.compare(QLatin1String(item.Code), Qt::CaseInsensitive) == 0)
             item.Action->setChecked(true);
-}
-
-QString TMainForm::PanelText(int Panel) const
-{
-    return FPanels[std::size_t(Panel)].Text->text();
 }
 
 void TMainForm::ApplyLanguage()
@@ -257,14 +190,7 @@ void TMainForm::ApplyLanguage()
     FMMHelp->setTitle(Txt::Label_MM_Help);
     FMMHelpContent->setText(Txt::Label_MM_Help_Content);
     FMMHelpViewLog->setText(Txt::Label_MM_Help_ViewLog);
-    FPanels[0].Box->setAccessibleName(Txt::APP_Com);
-    FPanels[1].Box->setAccessibleName(Txt::APP_Device);
-    // At once rather than at the next look at the link; a blinking panel
-    // that is dark now stays dark.
-    if (!PanelText(0).isEmpty())
-        SetPanelText(0, Txt::APP_Com);
-    if (!PanelText(1).isEmpty())
-        SetPanelText(1, Txt::APP_Device);
+    FLinkBar->ApplyLanguage();
 }
 
 // ---- showing, activation, closing
@@ -292,7 +218,7 @@ void TMainForm::FormActivate()
 {
     if (FClosed)
         return;
-    StartCommThread();
+    FLinkSession.Start(ConfigPort, ConfigBaud);
     if (!FRS485MonTimer->isActive())
         FRS485MonTimer->start();
 }
@@ -305,7 +231,7 @@ void TMainForm::closeEvent(QCloseEvent *Event)
         return;
     }
     FRS485MonTimer->stop();
-    StopCommThread();
+    FLinkSession.Stop();
     Run([this] { FFrame->StopCardScan(); });
     FClosed = true;
     Event->accept();
@@ -319,151 +245,41 @@ void TMainForm::QuerySaveChanges()
         workspace.Save();
 }
 
-// ---- communication thread
-
-void TMainForm::StartCommThread()
-{
-    if (FCommThread)
-        return;
-    auto thread = std::make_unique<TRS485CommThread>();
-    thread->SetComPort(ConfigPort);
-    thread->SetBaud(ConfigBaud);
-    const std::uint64_t generation = ++FThreadGeneration;
-    // Called on the communication thread; the window is reached through
-    // its event queue only. The thread ends before the window goes.
-    thread->SetOnNewDevice([this, generation](std::unique_ptr<TDeviceCmd_37_R> Reply) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, reply = std::move(Reply)]() mutable { NewDeviceFound(generation, std::move(reply)); },
-            Qt::QueuedConnection);
-    });
-    FLink.SetThread(thread.get());
-    FCommThread = std::move(thread);
-    FCommThread->Start();
-}
-
-void TMainForm::StopCommThread()
-{
-    if (!FCommThread)
-        return;
-    FLink.SetThread(nullptr);
-    FCommThread->Terminate();
-    // Waits for the thread to end; it closes the port on its way out.
-    FCommThread.reset();
-    FPendingNewDevice.reset();
-}
-
 // ---- link display
-
-void TMainForm::SetPanelImage(int Panel, int Image)
-{
-    TStatusPanel &panel = FPanels[std::size_t(Panel)];
-    panel.Image = Image;
-    if (Image == ImageNone)
-        panel.Icon->clear();
-    else
-        panel.Icon->setPixmap(StatusImage(Image));
-}
-
-void TMainForm::SetPanelText(int Panel, const QString &Text)
-{
-    FPanels[std::size_t(Panel)].Text->setText(Text);
-}
 
 void TMainForm::RS485MonTimerTimer()
 {
     HandleNewDevice();
-    ShowPortProblem();
-    if (!FCommThread || !FCommThread->Connected()) {
-        // Already shown: the panels blink.
-        if (FComUnlinkTimer->isActive())
-            return;
-        SetPanelImage(0, ImagePortClosed);
-        SetPanelText(0, Txt::APP_Com);
-        SetPanelImage(1, ImageNoDevice);
-        SetPanelText(1, Txt::APP_Device);
+    switch (FLinkBar->ShowStatus(FLinkSession.Status())) {
+    case TLinkStatusBar::TShown::Linked:
+        FFrame->ShowLinked(true);
+        break;
+    case TLinkStatusBar::TShown::Unlinked:
         FFrame->ShowLinked(false);
         FFrame->Workspace().ClearDevInfo();
-        FComUnlinkTimer->start();
-        FDevUnlinkTimer->start();
-        return;
-    }
-    if (FComUnlinkTimer->isActive())
-        FComUnlinkTimer->stop();
-    if (PanelImage(0) != ImagePortOpen)
-        SetPanelImage(0, ImagePortOpen);
-    if (PanelText(0) != Txt::APP_Com)
-        SetPanelText(0, Txt::APP_Com);
-    if (DeviceLinked()) {
-        if (FDevUnlinkTimer->isActive())
-            FDevUnlinkTimer->stop();
-        if (PanelImage(1) != ImageDeviceLinked)
-            SetPanelImage(1, ImageDeviceLinked);
-        if (PanelText(1) != Txt::APP_Device)
-            SetPanelText(1, Txt::APP_Device);
-        FFrame->ShowLinked(true);
-        return;
-    }
-    if (FDevUnlinkTimer->isActive())
-        return;
-    SetPanelImage(1, ImageNoDevice);
-    SetPanelText(1, Txt::APP_Device);
-    FDevUnlinkTimer->start();
-    FFrame->ShowLinked(false);
-    FFrame->Workspace().ClearDevInfo();
-}
-
-void TMainForm::BlinkPanel(int Panel, int Image, const QString &Text)
-{
-    if (PanelImage(Panel) == ImageNone) {
-        SetPanelImage(Panel, Image);
-        SetPanelText(Panel, Text);
-    } else {
-        SetPanelImage(Panel, ImageNone);
-        SetPanelText(Panel, QString());
-    }
-}
-
-void TMainForm::ShowPortProblem()
-{
-    QString text;
-    QString tip;
-    if (FCommThread && !FCommThread->Connected()) {
-        text = FCommThread->PortErrorText();
-        const QString advice = PortAdvice(FCommThread->PortError());
-        tip = advice.isEmpty() ? text : text + QLatin1Char('\n') + advice;
-    }
-    if (PanelText(2) != text) {
-        SetPanelText(2, text);
-        FPanels[2].Box->setToolTip(tip);
-        FPanels[0].Box->setToolTip(tip);
+        break;
+    case TLinkStatusBar::TShown::Same:
+        break;
     }
 }
 
 // ---- a newly found door station
 
-void TMainForm::NewDeviceFound(std::uint64_t Generation, std::unique_ptr<TDeviceCmd_37_R> Reply)
-{
-    if (Generation != FThreadGeneration || !FCommThread)
-        return;
-    FPendingNewDevice = std::move(Reply);
-    Run([this] { HandleNewDevice(); });
-}
-
 void TMainForm::HandleNewDevice()
 {
-    if (!FPendingNewDevice || FInNewDevice || FFrame->Workspace().OperationRunning()
-        || QApplication::activeModalWidget())
+    if (FInNewDevice || FFrame->Workspace().OperationRunning() || QApplication::activeModalWidget())
         return;
-    const std::unique_ptr<TDeviceCmd_37_R> reply = std::move(FPendingNewDevice);
+    const std::optional<TDeviceIdentity> device = FLinkSession.TakeNewDevice();
+    if (!device)
+        return;
     FInNewDevice = true;
-    Run([this, &reply] { WM_NewDevice(*reply); });
+    Run([this, &device] { WM_NewDevice(*device); });
     FInNewDevice = false;
 }
 
-void TMainForm::WM_NewDevice(const TDeviceCmd_37_R &Reply)
+void TMainForm::WM_NewDevice(const TDeviceIdentity &Device)
 {
-    if (!IsValidDeviceModel(Reply.Modal())) {
+    if (!Device.ModelValid) {
         FPrompts.ShowError(Txt::APP_InvalidDeviceLink);
         return;
     }
@@ -493,10 +309,7 @@ void TMainForm::ShowCommSettings()
     QString error;
     if (!SaveConfig(&error))
         FPrompts.ShowError(error);
-    if (FCommThread) {
-        StopCommThread();
-        StartCommThread();
-    }
+    FLinkSession.Restart(ConfigPort, ConfigBaud);
 }
 
 void TMainForm::SwitchLanguage(const QString &Code)
@@ -526,7 +339,7 @@ void TMainForm::MM_Help_ContentClick()
 
 void TMainForm::MM_Help_ViewLogClick()
 {
-    const QStringList lines = FCommThread ? FCommThread->TakeLogLines() : QStringList();
+    const QStringList lines = FLinkSession.TakeLogLines();
     TViewLogForm dialog(FPrompts, this);
     dialog.SetLines(lines);
     dialog.exec();

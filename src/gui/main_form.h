@@ -1,57 +1,48 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include <QMainWindow>
 
-#include "workspace/device_link.h"
+#include "workspace/link_session.h"
 
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
 class QTimer;
 class TDefDeviceWorkFrame;
-class TDeviceCmd_37_R;
+class TLinkStatusBar;
 class TPrompts;
 class TQtPrompts;
-class TRS485CommThread;
 
 // The program's window: menu, the device workspace and the status bar that
 // shows whether the serial port is open and a door station linked. It owns
-// the communication thread, starts it when first shown or activated and
-// stops it when closed.
+// the link session, starts it when first shown or activated and stops it
+// when closed.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 926;
     static constexpr int ClientHeight = 608;
-    // Status images (see StatusImage); -1 is the dark phase of a blink.
-    enum { ImagePortOpen, ImagePortClosed, ImageDeviceLinked, ImageNoDevice, ImageNone = -1 };
 
     // Prompts: the port the window and its workspace talk to the user
     // through; none gives Qt's message boxes and file dialogs.
     explicit TMainForm(TPrompts *Prompts = nullptr, QWidget *Parent = nullptr);
     ~TMainForm() override;
 
-    TRS485CommThread *CommThread() const { return FCommThread.get(); }
+    TLinkSession &LinkSession() { return FLinkSession; }
+    TLinkStatusBar &LinkBar() const { return *FLinkBar; }
     TDefDeviceWorkFrame *DefDeviceWorkFrame() const { return FFrame; }
     TPrompts &Prompts() const { return FPrompts; }
-    // A thread exists and reports a door station whose model begins "VZR40".
-    bool DeviceLinked() const { return FLink.DeviceLinked(); }
-
-    int PanelImage(int Panel) const { return FPanels[std::size_t(Panel)].Image; }
-    QString PanelText(int Panel) const;
+    // The link runs and a door station of this program's model answers.
+    bool DeviceLinked() const { return FLinkSession.Status().ModelValid; }
 
     void ApplyLanguage();
     void QuerySaveChanges();
     void ShowCommSettings();
     void SwitchLanguage(const QString &Code);
-    void StartCommThread();
-    void StopCommThread();
 
 signals:
     // The first time the window is shown; the splash goes then.
@@ -63,12 +54,6 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
-    struct TStatusPanel {
-        QWidget *Box = nullptr;
-        QLabel *Icon = nullptr;
-        QLabel *Text = nullptr;
-        int Image = ImageNone;
-    };
     struct TLanguageItem {
         const char *Name;
         QString *Text;
@@ -77,23 +62,17 @@ private:
     };
 
     void BuildMenu();
-    void BuildStatusBar();
     void MarkConfiguredLanguage();
     bool Run(const std::function<void()> &Body);
     void FormActivate();
 
-    void SetPanelImage(int Panel, int Image);
-    void SetPanelText(int Panel, const QString &Text);
     void RS485MonTimerTimer();
-    void BlinkPanel(int Panel, int Image, const QString &Text);
-    void ShowPortProblem();
 
-    // The thread's report of a new door station, queued to this thread.
-    void NewDeviceFound(std::uint64_t Generation, std::unique_ptr<TDeviceCmd_37_R> Reply);
-    // Handles a waiting report unless an operation or a dialog is running;
-    // the monitor timer tries again at its next tick.
+    // Handles the session's waiting report of a new door station unless an
+    // operation or a dialog is running; the monitor timer tries again at
+    // its next tick.
     void HandleNewDevice();
-    void WM_NewDevice(const TDeviceCmd_37_R &Reply);
+    void WM_NewDevice(const TDeviceIdentity &Device);
 
     void MM_File_NewClick();
     void MM_File_OpenClick();
@@ -102,11 +81,7 @@ private:
 
     std::unique_ptr<TQtPrompts> FOwnPrompts;
     TPrompts &FPrompts;
-    TCommThreadLink FLink;
-    std::unique_ptr<TRS485CommThread> FCommThread;
-    // Counts threads started, so a report queued by a stopped one is dropped.
-    std::uint64_t FThreadGeneration = 0;
-    std::unique_ptr<TDeviceCmd_37_R> FPendingNewDevice;
+    TLinkSession FLinkSession;
     bool FInNewDevice = false;
     bool FShown = false;
     bool FClosed = false;
@@ -128,8 +103,6 @@ private:
     QActionGroup *FLanguageGroup = nullptr;
     std::array<TLanguageItem, 10> FLanguageItems;
 
-    std::array<TStatusPanel, 3> FPanels;
+    TLinkStatusBar *FLinkBar = nullptr;
     QTimer *FRS485MonTimer = nullptr;
-    QTimer *FComUnlinkTimer = nullptr;
-    QTimer *FDevUnlinkTimer = nullptr;
 };

@@ -13,7 +13,7 @@
 #include <QPdfWriter>
 
 #include "common/errors.h"
-#include "device/xml_file.h"
+#include "common/save_file.h"
 #include "l10n/language_str.h"
 #include "reports/report.h"
 #include "workspace/text_export.h"
@@ -354,6 +354,6 @@ bool SaveReportPdf(const TReport &Report, const QString &FileName)
                                          QPageLayout::Millimeter));
         PrintReport(Report, writer);
     }
-    DeviceXml::SaveFileAtomic(bytes, FileName);
+    SaveFileAtomic(bytes, FileName);
     return true;
 }

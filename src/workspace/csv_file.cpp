@@ -2,8 +2,8 @@
 
 #include "common/errors.h"
 #include "common/prompts.h"
+#include "common/save_file.h"
 #include "common/user_file.h"
-#include "device/xml_file.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ QByteArray FormatCsv(const QList<QStringList> &Rows)
 
 void WriteCsvFile(const QString &FileName, const QList<QStringList> &Rows)
 {
-    DeviceXml::SaveFileAtomic(FormatCsv(Rows), FileName);
+    SaveFileAtomic(FormatCsv(Rows), FileName);
 }
 
 QList<TCsvRow> ParseCsv(const QByteArray &Data)

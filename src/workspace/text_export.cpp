@@ -1,6 +1,6 @@
 #include "workspace/text_export.h"
 
-#include "device/xml_file.h"
+#include "common/save_file.h"
 
 QByteArray FormatExportText(const QList<QStringList> &Lines)
 {
@@ -14,7 +14,7 @@ QByteArray FormatExportText(const QList<QStringList> &Lines)
 
 void WriteExportFile(const QString &FileName, const QList<QStringList> &Lines)
 {
-    DeviceXml::SaveFileAtomic(FormatExportText(Lines), FileName);
+    SaveFileAtomic(FormatExportText(Lines), FileName);
 }
 
 TFileDialogOptions ExportFileDialog(const QString &Title)

@@ -22,6 +22,21 @@
 
 namespace {
 
+// Sig is waiting for the process Pid to take it.
+bool SignalPending(pid_t Pid, int Sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:")) {
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (Sig - 1)))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A door station with every group set away from the defaults: 32 names and
 // 32 user codes, tags, and 40 cards with both master cards.
 TSimState Populated()
@@ -1076,12 +1091,25 @@ private slots:
         TSimFaults faults;
         faults.Absent = true;
         FSim->SetFaults(faults);
-        // Long enough for the exchange under way to end and the next one to
-        // hang on the silent door station, well short of its 10 s.
-        QTest::qWait(1000);
-        ::kill(pid_t(ctl.processId()), SIGINT);
-        QTest::qWait(300);
-        ::kill(pid_t(ctl.processId()), SIGINT);
+        // The exchange under way has ended and the next one hangs on the
+        // silent door station: the program's polls go unanswered (a dozen
+        // bytes and more, beyond the acknowledgement of the last reply).
+        quint64 written = FSim->BytesWritten();
+        quint64 read = FSim->BytesRead();
+        QVERIFY(QTest::qWaitFor([&] {
+            const quint64 nowWritten = FSim->BytesWritten();
+            if (nowWritten != written) {
+                written = nowWritten;
+                read = FSim->BytesRead();
+                return false;
+            }
+            return FSim->BytesRead() >= read + 16;
+        }, 8000));
+        const pid_t pid = pid_t(ctl.processId());
+        ::kill(pid, SIGINT);
+        // Two signals pending at once would count as one.
+        QVERIFY(QTest::qWaitFor([pid] { return !SignalPending(pid, SIGINT); }, 5000));
+        ::kill(pid, SIGINT);
         const TRun run = Finish(ctl, 60000);
         const QByteArray err = seen + run.Err;
         QCOMPARE(run.Exit, 1);

@@ -12,6 +12,7 @@
 #include "common/errors.h"
 #include "device/device_data.h"
 #include "file_helpers.h"
+#include "support/run_in_child.h"
 
 // A save that cannot be completed reports why and leaves the old file as it
 // was, with no temporary file beside it.
@@ -44,35 +45,6 @@ void FillNames(TDevice_VZR40 &D)
         names.push_back(std::make_unique<TNameListItem>(QStringLiteral("Occupant number %1").arg(i), i % 32 + 1,
                                                         QStringLiteral("%1").arg(i)));
     D.SetNameList(names);
-}
-
-// Runs Body in a child process and returns what it reports.
-QByteArray RunInChild(const std::function<QByteArray()> &Body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid < 0)
-        return "fork failed";
-    if (pid == 0) {
-        ::close(fds[0]);
-        const QByteArray out = Body();
-        const ssize_t written = ::write(fds[1], out.constData(), size_t(out.size()));
-        _exit(written == out.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        out += "\nchild ended abnormally";
-    return out;
 }
 
 } // namespace

@@ -198,21 +198,18 @@ void TGuiHarness::CloseWindow()
 
 QString TGuiHarness::Text(const char *Name) const
 {
-    if (const auto *label = Find<QLabel>(Name))
+    if (const auto *label = Lookup<QLabel>(Name))
         return label->text();
-    if (const auto *edit = Find<QLineEdit>(Name))
+    if (const auto *edit = Lookup<QLineEdit>(Name))
         return edit->text();
-    if (const auto *button = Find<QAbstractButton>(Name))
+    if (const auto *button = Lookup<QAbstractButton>(Name))
         return button->text();
     return QStringLiteral("<no control %1>").arg(QLatin1String(Name));
 }
 
 void TGuiHarness::Trigger(const char *Name) const
 {
-    if (QAction *action = Find<QAction>(Name))
-        action->trigger();
-    else
-        qWarning("no menu command %s", Name);
+    Find<QAction>(Name)->trigger();
 }
 
 QString TGuiHarness::Problems() const

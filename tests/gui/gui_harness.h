@@ -18,25 +18,49 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
+#include <QAbstractButton>
 #include <QObject>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include "common/scripted_prompts.h"
 #include "gui/main_form.h"
 #include "sim/door_station_sim.h"
 #include "support/test_util.h"
 
-class QAction;
-class QTimer;
-class QWidget;
 
 // Generous: the machine may be loaded and the build has sanitizers.
 constexpr int LinkWaitMs = 30000;
+
+// What a stand-in for a missing T is made as.
+template <class T>
+using TStandIn = std::conditional_t<std::is_same_v<T, QAbstractButton>, QPushButton, T>;
+
+// Parent's child called Name. When there is none the test fails, naming it,
+// and the caller gets a stand-in of the same kind (a hidden child of
+// Parent), so the line that wanted it does not crash the test program.
+template <class T>
+T *ChildNamed(QWidget &Parent, const char *Name)
+{
+    if (T *found = Parent.findChild<T *>(QLatin1String(Name)))
+        return found;
+    QTest::qFail(qPrintable(QStringLiteral("no %1 called %2 in %3")
+                                .arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(Name),
+                                     Parent.objectName().isEmpty() ? QLatin1String(Parent.metaObject()->className())
+                                                                   : Parent.objectName())),
+                 __FILE__, __LINE__);
+    auto *made = new TStandIn<T>;
+    made->setParent(&Parent);
+    return made;
+}
 
 // A program folder of the test's own: the language files of the source tree,
 // Config.xml, Splash.bmp and the rest beside a program that is not there.
@@ -130,26 +154,39 @@ public:
     // Deletes the window; its thread stops.
     void CloseWindow();
 
+    // The window's control, action or timer called Name (see ChildNamed).
     template <class T>
     T *Find(const char *Name) const
     {
-        return FWindow ? FWindow->findChild<T *>(QLatin1String(Name)) : nullptr;
+        if (FWindow)
+            return ChildNamed<T>(*FWindow, Name);
+        QTest::qFail(qPrintable(QStringLiteral("no window to find %1 in").arg(QLatin1String(Name))), __FILE__, __LINE__);
+        FStandIns.push_back(std::make_unique<TStandIn<T>>());
+        return static_cast<T *>(FStandIns.back().get());
     }
     // The text of a label, line edit or button of the window; a marker when
     // there is no such control.
     QString Text(const char *Name) const;
-    // Triggers a menu command of the window by its objectName.
+    // Triggers a menu command of the window by its objectName; the test
+    // fails when there is none.
     void Trigger(const char *Name) const;
 
     // Unexpected dialogs and questions without a scripted answer.
     QString Problems() const;
 
 private:
+    template <class T>
+    T *Lookup(const char *Name) const
+    {
+        return FWindow ? FWindow->findChild<T *>(QLatin1String(Name)) : nullptr;
+    }
+
     QTemporaryDir FPortDir;
     QTemporaryDir FDataDir;
     TSavedEnv FEnv;
     std::unique_ptr<TDoorStationSim> FSim;
     std::unique_ptr<TMainForm> FWindow;
+    mutable std::vector<std::unique_ptr<QObject>> FStandIns;
     QString FError;
 };
 

@@ -1,19 +1,26 @@
 #pragma once
 
 // What a person would notice on a window: texts that need more room than
-// they have. With $VZR40_SCREENSHOT_DIR set, SaveScreen writes a window
-// there as a PNG to be looked at.
+// they have (CutTexts, tested in tst_screen_check). With
+// $VZR40_SCREENSHOT_DIR set, SaveScreen writes a window there as a PNG and
+// SaveScreenFile copies a file there, to be looked at.
 
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
@@ -25,6 +32,23 @@ inline bool SaveScreen(QWidget &Widget, const QString &Name)
         return true;
     QDir().mkpath(dir);
     return Widget.grab().save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
+}
+
+inline bool SaveScreenFile(const QString &File, const QString &Name)
+{
+    const QString dir = qEnvironmentVariable("VZR40_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    QDir().mkpath(dir);
+    QFile::remove(dir + QLatin1Char('/') + Name);
+    return QFile::copy(File, dir + QLatin1Char('/') + Name);
+}
+
+// Lays out at once what waits to be laid out (after a page switch, a new
+// language, a grid filled), so sizes are final before they are measured.
+inline void SettleLayouts()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 namespace ScreenCheck {
@@ -73,6 +97,11 @@ inline QStringList CutTexts(QWidget &Root)
             const QString head = h->model()->headerData(i, Qt::Horizontal).toString();
             if (h->isSectionHidden(i) || head.isEmpty())
                 continue;
+            // The last column gives up room to a scroll bar that comes and
+            // goes with the rows.
+            const auto *view = qobject_cast<const QAbstractScrollArea *>(h->parentWidget());
+            if (i == h->count() - 1 && view && view->verticalScrollBar()->isVisible())
+                continue;
             const int whole = ScreenCheck::HeadWidth(*h, i);
             const QFontMetrics metrics(h->font());
             const int padding = whole - metrics.horizontalAdvance(head);
@@ -113,6 +142,15 @@ inline QStringList CutTexts(QWidget &Root)
     for (const QMenuBar *m : Root.findChildren<QMenuBar *>()) {
         if (m->sizeHint().width() > m->width())
             out << QStringLiteral("menu bar");
+    }
+    // A hint in a named filter box, beside its leading icon and its clear
+    // button.
+    for (const QLineEdit *e : Root.findChildren<QLineEdit *>()) {
+        if (!shown(e) || e->placeholderText().isEmpty() || e->objectName().isEmpty())
+            continue;
+        const int room = e->width() - 2 * 16 - 12;
+        if (e->fontMetrics().horizontalAdvance(e->placeholderText()) > room)
+            out << QStringLiteral("%1 hint \"%2\"").arg(e->objectName(), e->placeholderText());
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
 #include "gui/mcard_setting_form.h"
+#include "gui/screen_check.h"
 #include "gui/work_frame.h"
 #include "l10n/language_file.h"
 #include "l10n/language_str.h"
@@ -47,45 +48,9 @@ class TestAccessScreens : public QObject {
         return false;
     }
 
-    static void Save(QWidget &Widget, const QString &Name)
-    {
-        const QString dir = qEnvironmentVariable("VZR40_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QVERIFY(Widget.grab().save(dir + QLatin1Char('/') + Name + QStringLiteral(".png")));
-    }
-
     static QString Name(const QWidget *W)
     {
         return W->objectName().isEmpty() ? QString::fromLatin1(W->metaObject()->className()) : W->objectName();
-    }
-
-    // Controls whose text needs more room than they have.
-    static QStringList Cut(QWidget &Root)
-    {
-        QStringList out;
-        for (const QLabel *l : Root.findChildren<QLabel *>()) {
-            if (!l->isVisibleTo(&Root) || l->text().isEmpty())
-                continue;
-            const bool cut = l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
-                                           : l->minimumSizeHint().width() > l->width();
-            if (cut)
-                out << QStringLiteral("%1 \"%2\" (%3 px)").arg(Name(l), l->text()).arg(l->width());
-        }
-        for (const QAbstractButton *b : Root.findChildren<QAbstractButton *>()) {
-            if (b->isVisibleTo(&Root) && !b->text().isEmpty() && b->sizeHint().width() > b->width())
-                out << QStringLiteral("%1 \"%2\" (%3 of %4 px)").arg(Name(b), b->text()).arg(b->width()).arg(b->sizeHint().width());
-        }
-        for (const QGroupBox *g : Root.findChildren<QGroupBox *>()) {
-            if (g->isVisibleTo(&Root) && g->minimumSizeHint().width() > g->width())
-                out << QStringLiteral("%1 \"%2\"").arg(Name(g), g->title());
-        }
-        for (const QTabBar *t : Root.findChildren<QTabBar *>()) {
-            if (t->isVisibleTo(&Root) && t->sizeHint().width() > t->width())
-                out << QStringLiteral("tabs of %1 (%2 of %3 px)").arg(Name(t->parentWidget())).arg(t->width()).arg(t->sizeHint().width());
-        }
-        return out;
     }
 
     // Value and input controls without an accessible name.
@@ -114,10 +79,10 @@ class TestAccessScreens : public QObject {
 
     void CheckFits(QWidget &Root, const QString &Shot)
     {
-        QCoreApplication::processEvents();
+        SettleLayouts();
         if (!Shot.isEmpty())
-            Save(Root, Shot);
-        const QStringList cut = Cut(Root);
+            QVERIFY(SaveScreen(Root, Shot));
+        const QStringList cut = CutTexts(Root);
         QVERIFY2(cut.isEmpty(), qPrintable(Shot + QStringLiteral(": ") + cut.join(QLatin1Char('\n'))));
         const QStringList unnamed = Unnamed(Root);
         QVERIFY2(unnamed.isEmpty(), qPrintable(Shot + QStringLiteral(": no accessible name: ") + unnamed.join(QLatin1Char(' '))));
@@ -232,7 +197,7 @@ private slots:
             // Armed by this dialog: a card presented before its arming is dropped.
             QTRY_VERIFY_WITH_TIMEOUT(logic.ScanTimerOn() && Armed(), LinkWaitMs);
             FH->Sim().PresentCard(QStringLiteral("00731942"));
-            QTRY_COMPARE_WITH_TIMEOUT(form.findChild<QLineEdit *>(QStringLiteral("Edit_CardNo"))->text(),
+            QTRY_COMPARE_WITH_TIMEOUT(ChildNamed<QLineEdit>(form, "Edit_CardNo")->text(),
                                       QStringLiteral("00731942"), LinkWaitMs);
             CheckFits(form, shots ? QStringLiteral("card_input_") + code : QString());
             form.reject();
@@ -249,7 +214,7 @@ private slots:
             form.show();
             // The watcher has seen it before it closes.
             QTRY_COMPARE_WITH_TIMEOUT(FH->Dialogs.Waiting(), 0, LinkWaitMs);
-            QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Edit_CardAdd"))->text(), QStringLiteral("00012345"));
+            QCOMPARE(ChildNamed<QLineEdit>(form, "Edit_CardAdd")->text(), QStringLiteral("00012345"));
             QTRY_VERIFY_WITH_TIMEOUT(logic.ScanTimerOn(), LinkWaitMs);
             CheckFits(form, shots ? QStringLiteral("master_card_") + code : QString());
             form.reject();
@@ -265,7 +230,7 @@ private slots:
             // The watcher has seen it before it closes.
             QTRY_COMPARE_WITH_TIMEOUT(FH->Dialogs.Waiting(), 0, LinkWaitMs);
             QVERIFY(QTest::qWaitForWindowExposed(&viewForm));
-            QCOMPARE(viewForm.findChild<QLabel *>(QStringLiteral("Label_CardCount"))->text(), QStringLiteral("132"));
+            QCOMPARE(ChildNamed<QLabel>(viewForm, "Label_CardCount")->text(), QStringLiteral("132"));
             CheckFits(viewForm, shots ? QStringLiteral("card_view_") + code : QString());
             viewForm.reject();
         }

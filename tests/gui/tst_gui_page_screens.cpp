@@ -4,6 +4,7 @@
 
 #include "gui/filled_station.h"
 #include "gui/gui_harness.h"
+#include "gui/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/screen_check.h"
 #include "l10n/language_str.h"
@@ -26,7 +27,7 @@ private slots:
         FH->Prompts.AnswerYesNo(true);
         FH->ShowWindow();
         QTRY_VERIFY_WITH_TIMEOUT(FH->Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
     }
     void cleanupTestCase()
     {
@@ -56,7 +57,7 @@ private slots:
         QFETCH(QString, code);
         FH->Trigger(item.toLatin1().constData());
         TMainForm &w = FH->Window();
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelText(1), Txt::APP_Device, LinkWaitMs);
         auto *pages = FH->Find<QTabWidget>("WorkPage");
         auto *advance = FH->Find<QTabWidget>("AdvParamPager");
         QVERIFY(pages && advance);
@@ -70,9 +71,7 @@ private slots:
             pages->setCurrentIndex(shot.Page);
             if (shot.Inner >= 0)
                 advance->setCurrentIndex(shot.Inner);
-            // Layouts settle over a few turns of the event loop.
-            for (int turn = 0; turn < 3; ++turn)
-                QCoreApplication::processEvents();
+            SettleLayouts();
             QVERIFY(SaveScreen(w, QStringLiteral("%1_%2").arg(QLatin1String(shot.Name), code)));
             for (const QString &cut : CutTexts(w))
                 problems << QStringLiteral("%1: %2").arg(QLatin1String(shot.Name), cut);

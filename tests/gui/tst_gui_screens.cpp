@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "gui/card_view_form.h"
 #include "gui/comm_setting_form.h"
 #include "gui/gui_harness.h"
+#include "gui/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/mcard_setting_form.h"
 #include "gui/screen_check.h"
@@ -21,7 +23,6 @@
 #include "gui/view_log_form.h"
 #include "gui/work_frame.h"
 #include "l10n/language_str.h"
-#include "protocol/comm_thread.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
 #include "workspace/workspace.h"
@@ -39,16 +40,10 @@ class TestGuiScreens : public QObject {
 
     TDeviceWorkspace &Workspace() { return FH->Window().DefDeviceWorkFrame()->Workspace(); }
 
-    static void Settle()
-    {
-        // Layouts settle over a few turns of the event loop.
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
-    }
 
     static void Collect(QWidget &Root, const QString &Where, QStringList &Problems)
     {
-        Settle();
+        SettleLayouts();
         QVERIFY(SaveScreen(Root, Where));
         for (const QString &cut : CutTexts(Root))
             Problems << QStringLiteral("%1: %2").arg(Where, cut);
@@ -81,7 +76,7 @@ class TestGuiScreens : public QObject {
         // "Upload success!" in the language the window starts in.
         QTRY_VERIFY_WITH_TIMEOUT(FH->Prompts.Infos().size() > before, LinkWaitMs);
         QCOMPARE(FH->Prompts.Infos().last(), Txt::APP_UploadSucc);
-        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FH->Window().LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
     }
 
 private slots:
@@ -113,22 +108,37 @@ private slots:
         auto *layout = new QVBoxLayout(&root);
         auto *label = new QLabel(QStringLiteral("A caption far too long for its label"), &root);
         auto *button = new QPushButton(QStringLiteral("A button far too long"), &root);
+        auto *wrapped = new QLabel(QStringLiteral("A wrapped caption with many more words than two short lines hold"), &root);
+        wrapped->setWordWrap(true);
+        auto *combo = new QComboBox(&root);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->addItem(QStringLiteral("An entry far too long"));
+        auto *filter = new QLineEdit(&root);
+        filter->setObjectName(QStringLiteral("Edit_Filter"));
+        filter->setPlaceholderText(QStringLiteral("A hint far too long for its box"));
         auto *grid = new QTableView(&root);
-        QStandardItemModel model(1, 2);
-        model.setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("A column head far too long")});
+        QStandardItemModel model(1, 3);
+        model.setHorizontalHeaderLabels(
+            {QStringLiteral("No."), QStringLiteral("A column head far too long"), QStringLiteral("Last")});
         grid->setModel(&model);
-        for (QWidget *w : std::initializer_list<QWidget *>{label, button, grid})
+        for (QWidget *w : std::initializer_list<QWidget *>{label, wrapped, button, combo, filter, grid})
             layout->addWidget(w);
         root.resize(400, 300);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
         label->setFixedWidth(40);
+        wrapped->setFixedSize(120, wrapped->fontMetrics().lineSpacing() * 2);
         button->setFixedWidth(40);
+        combo->setFixedWidth(40);
+        filter->setFixedWidth(60);
         grid->horizontalHeader()->resizeSection(1, 30);
-        Settle();
+        SettleLayouts();
         const QString cut = CutTexts(root).join(QLatin1Char('\n'));
         QVERIFY2(cut.contains(QLatin1String("far too long for its label")), qPrintable(cut));
+        QVERIFY2(cut.contains(QLatin1String("than two short lines hold")), qPrintable(cut));
         QVERIFY2(cut.contains(QLatin1String("A button far too long")), qPrintable(cut));
+        QVERIFY2(cut.contains(QLatin1String("An entry far too long")), qPrintable(cut));
+        QVERIFY2(cut.contains(QLatin1String("Edit_Filter hint")), qPrintable(cut));
         QVERIFY2(cut.contains(QLatin1String("column \"A column head far too long\"")), qPrintable(cut));
         QVERIFY2(!cut.contains(QLatin1String("\"No.\"")), qPrintable(cut));
     }
@@ -164,7 +174,7 @@ private slots:
         }
         TMainForm &w = FH->Window();
         QCOMPARE(w.size().width(), TMainForm::ClientWidth);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelText(1), Txt::APP_Device, LinkWaitMs);
 
         QStringList problems;
         auto *pages = FH->Find<QTabWidget>("WorkPage");
@@ -184,7 +194,7 @@ private slots:
             }
         }
         pages->setCurrentIndex(0);
-        Settle();
+        SettleLayouts();
         QVERIFY(SaveScreen(w, QStringLiteral("main_") + code));
 
         TCommSettingForm com(FH->Prompts, &w);
@@ -219,8 +229,8 @@ private slots:
         FH->Trigger("MM_Setting_Language_English");
         FH->Sim().Unplug();
         TMainForm &w = FH->Window();
-        QTRY_VERIFY_WITH_TIMEOUT(w.PanelText(2).contains(QStringLiteral("no such port")), LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImagePortClosed), LinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.LinkBar().PanelText(2).contains(QStringLiteral("no such port")), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImagePortClosed), LinkWaitMs);
         QCOMPARE(FH->Text("Label_Serial"), Txt::APP_Unknown);
         QStringList problems;
         Collect(w, QStringLiteral("main_unplugged"), problems);
@@ -230,7 +240,7 @@ private slots:
     void logAndSplash()
     {
         TViewLogForm log(FH->Prompts, &FH->Window());
-        log.SetLines(FH->Window().CommThread()->TakeLogLines());
+        log.SetLines(FH->Window().LinkSession().TakeLogLines());
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         QVERIFY(SaveScreen(log, QStringLiteral("view_log")));

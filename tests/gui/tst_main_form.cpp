@@ -10,11 +10,11 @@
 #include <QTabWidget>
 
 #include "gui/gui_harness.h"
+#include "gui/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/work_frame.h"
 #include "l10n/language_file.h"
 #include "l10n/language_str.h"
-#include "protocol/comm_thread.h"
 
 // The main window against the simulator on a pseudo-terminal: the link
 // display, a newly found door station, the serial-port dialog, the language
@@ -45,12 +45,12 @@ private slots:
         QTest::addColumn<int>("portImage");
         QTest::addColumn<bool>("deviceBlinks");
         QTest::addColumn<int>("deviceImage");
-        QTest::newRow("no such port") << "missing" << true << int(TMainForm::ImagePortClosed) << true
-                                      << int(TMainForm::ImageNoDevice);
+        QTest::newRow("no such port") << "missing" << true << int(TLinkStatusBar::ImagePortClosed) << true
+                                      << int(TLinkStatusBar::ImageNoDevice);
         QTest::newRow("port open, nothing on the bus")
-            << "silent" << false << int(TMainForm::ImagePortOpen) << true << int(TMainForm::ImageNoDevice);
-        QTest::newRow("door station linked") << "station" << false << int(TMainForm::ImagePortOpen) << false
-                                             << int(TMainForm::ImageDeviceLinked);
+            << "silent" << false << int(TLinkStatusBar::ImagePortOpen) << true << int(TLinkStatusBar::ImageNoDevice);
+        QTest::newRow("door station linked") << "station" << false << int(TLinkStatusBar::ImagePortOpen) << false
+                                             << int(TLinkStatusBar::ImageDeviceLinked);
     }
     void linkStates()
     {
@@ -71,12 +71,12 @@ private slots:
 
         // A blinking panel goes dark and lights up again with its image.
         if (deviceBlinks)
-            QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), int(TMainForm::ImageNone), LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), deviceImage, LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), Txt::APP_Device, LinkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(1), int(TLinkStatusBar::ImageNone), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(1), deviceImage, LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelText(1), Txt::APP_Device, LinkWaitMs);
         if (portBlinks)
-            QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImageNone), LinkWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), portImage, LinkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImageNone), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), portImage, LinkWaitMs);
         QCOMPARE(Timer("ComUnlinkTimer")->isActive(), portBlinks);
         QCOMPARE(Timer("DevUnlinkTimer")->isActive(), deviceBlinks);
         QCOMPARE(w.DeviceLinked(), !deviceBlinks);
@@ -86,10 +86,10 @@ private slots:
         if (deviceBlinks)
             QCOMPARE(H().Text("Label_Model"), Txt::APP_Unknown);
         if (portBlinks) {
-            QVERIFY2(w.PanelText(2).contains(QStringLiteral("no such port")), qPrintable(w.PanelText(2)));
+            QVERIFY2(w.LinkBar().PanelText(2).contains(QStringLiteral("no such port")), qPrintable(w.LinkBar().PanelText(2)));
             QVERIFY(H().Find<QWidget>("StatusPanel0")->toolTip().contains(QStringLiteral("check the converter")));
         } else {
-            QCOMPARE(w.PanelText(2), QString());
+            QCOMPARE(w.LinkBar().PanelText(2), QString());
         }
         QCOMPARE(H().Prompts.Errors(), QStringList());
     }
@@ -104,8 +104,9 @@ private slots:
         TMainForm &w = H().ShowWindow();
         QTRY_COMPARE_WITH_TIMEOUT(H().Prompts.Errors(), QStringList {Txt::APP_InvalidDeviceLink}, LinkWaitMs);
         QVERIFY(!w.DeviceLinked());
-        QVERIFY(Timer("DevUnlinkTimer")->isActive());
-        QCOMPARE(w.PanelImage(0), int(TMainForm::ImagePortOpen));
+        // The report may come before the link display's first look.
+        QTRY_VERIFY_WITH_TIMEOUT(Timer("DevUnlinkTimer")->isActive(), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImagePortOpen), LinkWaitMs);
     }
 
     // A door station found: the question, Yes, and the whole Upload; the
@@ -150,7 +151,7 @@ private slots:
         options.Faults.Absent = true;
         QVERIFY2(StartLinkedStation(options), qPrintable(H().Error()));
         TMainForm &w = H().ShowWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(0), int(TMainForm::ImagePortOpen), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(0), int(TLinkStatusBar::ImagePortOpen), LinkWaitMs);
         int ticks = 0;
         connect(Timer("RS485MonTimer"), &QTimer::timeout, this, [&ticks] { ++ticks; });
         auto asked = [this] {
@@ -162,11 +163,11 @@ private slots:
         bool askedMeanwhile = true;
         H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&](QWidget *Dialog) {
             H().Sim().SetFaults(TSimFaults());
-            QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
             const int linkedAt = ticks;
             QTRY_VERIFY_WITH_TIMEOUT(ticks >= linkedAt + 3, LinkWaitMs);
             askedMeanwhile = asked();
-            Dialog->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
+            ChildNamed<QPushButton>(*Dialog, "Btn_Cancel")->click();
         });
         H().Trigger("MM_Setting_Com");
         QVERIFY(!askedMeanwhile);
@@ -187,27 +188,27 @@ private slots:
         QVERIFY(H().MissingPort(1));
         QVERIFY2(StartLinkedStation7(), qPrintable(H().Error()));
         TMainForm &w = H().ShowWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(w.CommThread() && !w.CommThread()->PortErrorText().isEmpty(), LinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.LinkSession().Status().PortReason.isEmpty(), LinkWaitMs);
         const QByteArray before = H().Folder.Config();
 
         int shownPort = 0;
         H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&](QWidget *Dialog) {
-            auto *box = Dialog->findChild<QComboBox *>(QStringLiteral("Edit_ComPort"));
+            auto *box = ChildNamed<QComboBox>(*Dialog, "Edit_ComPort");
             shownPort = box->currentData().toInt();
             box->setCurrentIndex(box->findData(7));
-            Dialog->findChild<QPushButton *>(ok ? QStringLiteral("Btn_OK") : QStringLiteral("Btn_Cancel"))->click();
+            ChildNamed<QPushButton>(*Dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
         });
         H().Trigger("MM_Setting_Com");
         QCOMPARE(shownPort, 1);
-        QVERIFY(w.CommThread());
+        QVERIFY(w.LinkSession().Running());
         if (!ok) {
             QCOMPARE(H().Folder.Config(), before);
-            QCOMPARE(w.CommThread()->ComPort(), 1);
+            QCOMPARE(w.LinkSession().Port(), 1);
             return;
         }
         QVERIFY2(H().Folder.Config().contains("PortNum=\"7\""), H().Folder.Config().constData());
-        QCOMPARE(w.CommThread()->ComPort(), 7);
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelImage(1), int(TMainForm::ImageDeviceLinked), LinkWaitMs);
+        QCOMPARE(w.LinkSession().Port(), 7);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
     }
 
     // Captions, the language items and Config.xml follow the switch; the
@@ -234,7 +235,7 @@ private slots:
         QVERIFY(H().Find<QAction>("MM_Setting_Language_German")->isChecked());
         QVERIFY(!H().Find<QAction>("MM_Setting_Language_English")->isChecked());
         QVERIFY2(H().Folder.Config().contains("Language=\"DEU\""), H().Folder.Config().constData());
-        QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(1), german.Value(u"APP_Device"), LinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelText(1), german.Value(u"APP_Device"), LinkWaitMs);
 
         H().CloseWindow();
         H().ShowWindow();
@@ -263,7 +264,7 @@ private slots:
         QFETCH(bool, closes);
         QVERIFY(H().MissingPort(1));
         TMainForm &w = H().ShowWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(w.CommThread() && Timer("RS485MonTimer")->isActive(), LinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.LinkSession().Running() && Timer("RS485MonTimer")->isActive(), LinkWaitMs);
         if (edit)
             QTest::keyClicks(H().Find<QLineEdit>("Edit_ProjectName"), QStringLiteral("North"));
         if (answer >= 0)
@@ -278,11 +279,11 @@ private slots:
             asked += e.Kind == TScriptedPrompts::TKind::Confirm && e.Text == Txt::APP_ConfirmFileSave;
         QCOMPARE(asked, answer >= 0 ? 1 : 0);
         if (!closes) {
-            QVERIFY(w.CommThread());
+            QVERIFY(w.LinkSession().Running());
             QVERIFY(Timer("RS485MonTimer")->isActive());
             QVERIFY(w.isVisible());
         } else {
-            QVERIFY(!w.CommThread());
+            QVERIFY(!w.LinkSession().Running());
         }
         if (!file.isEmpty())
             QVERIFY(QFileInfo(file).isFile());
@@ -298,10 +299,10 @@ private slots:
         for (QStringList &lines : shown) {
             H().Dialogs.Expect(QStringLiteral("TViewLogForm"), [&lines](QWidget *Dialog) {
                 QCOMPARE(Dialog->windowTitle(), QStringLiteral("View Log"));
-                lines = Dialog->findChild<QPlainTextEdit *>(QStringLiteral("LogList"))
+                lines = ChildNamed<QPlainTextEdit>(*Dialog, "LogList")
                             ->toPlainText()
                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                Dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+                ChildNamed<QPushButton>(*Dialog, "Btn_OK")->click();
             });
             H().Trigger("MM_Help_ViewLog");
         }

@@ -61,7 +61,7 @@ class TestPageAccessDevice : public TGuiTestCase {
     template <class T>
     static T *Child(QWidget *Dialog, const char *Name)
     {
-        return Dialog->findChild<T *>(QLatin1String(Name));
+        return ChildNamed<T>(*Dialog, Name);
     }
 
     // The card commands the simulator received since the last ClearReceived.

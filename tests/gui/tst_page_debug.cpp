@@ -181,7 +181,7 @@ private slots:
             QCOMPARE(text[0].contains(Txt::Label_DiagnoseReport_WorkVoltage), diagnose);
             QCOMPARE(ReportStates(text[0]), (QStringList {"Online", "Online", "Online", "Error", "Online", "Offline"}));
             QVERIFY(text[0].contains(QStringLiteral("Page 1 of 1")));
-            SaveScreenshotFile(pdf, QStringLiteral("debug_%1.pdf").arg(diagnose ? "diagnose" : "online"));
+            QVERIFY(SaveScreenFile(pdf, QStringLiteral("debug_%1.pdf").arg(diagnose ? "diagnose" : "online")));
 
             const QString exported = FDir.filePath(QStringLiteral("debug.txt"));
             H().Prompts.AnswerSaveFile(exported);
@@ -268,13 +268,13 @@ private slots:
             H().Trigger(("MM_Setting_Language_" + language).constData());
             for (const char *run : {"Btn_OnlineCheck", "Btn_Diagnose"}) {
                 QTest::mouseClick(&Button(run), Qt::LeftButton);
-                QCoreApplication::processEvents();
+                SettleLayouts();
                 QWidget &page = *H().Find<QWidget>("Page_Debug");
                 const QStringList cut = CutTexts(page);
                 QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join(QLatin1Char('\n'))));
                 if (language == "English" || language == "German")
-                    SaveScreenshot(H().Window(), QStringLiteral("debug_%1_%2").arg(QString::fromLatin1(language).toLower(),
-                                                                                    QString::fromLatin1(run).mid(4)));
+                    QVERIFY(SaveScreen(H().Window(), QStringLiteral("debug_%1_%2").arg(QString::fromLatin1(language).toLower(),
+                                                                                    QString::fromLatin1(run).mid(4))));
             }
             QCOMPARE(GridTexts(Grid(), Txt::Field_Query_DebugName).mid(0, 3),
                      (QStringList {"Meier", "Novak", "Ivanova"}));

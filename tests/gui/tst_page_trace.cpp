@@ -251,7 +251,7 @@ private slots:
             QVERIFY(text[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)));
         }
         QVERIFY(text.last().contains(QRegularExpression(QStringLiteral("\\n\\s*120\\s"))));
-        SaveScreenshotFile(pdf, QStringLiteral("trace.pdf"));
+        QVERIFY(SaveScreenFile(pdf, QStringLiteral("trace.pdf")));
 
         const QString exported = FDir.filePath(QStringLiteral("trace.txt"));
         H().Prompts.AnswerSaveFile(exported);
@@ -317,17 +317,17 @@ private slots:
             QTest::mouseClick(&Button("Btn_ClearTrace"), Qt::LeftButton);
             H().Sim().SendTrace(40);
             QTRY_COMPARE_WITH_TIMEOUT(Rows(), 40, LinkWaitMs);
-            QCoreApplication::processEvents();
+            SettleLayouts();
             QWidget &page = *H().Find<QWidget>("Page_Trace");
-            SaveScreenshot(H().Window(), QStringLiteral("trace_%1").arg(QString::fromLatin1(language).toLower()));
+            QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_%1").arg(QString::fromLatin1(language).toLower())));
             const QStringList cut = CutTexts(page);
             QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join(QLatin1Char('\n'))));
             QCOMPARE(GridHeads(Grid()).first(), Txt::Field_Query_TraceNo);
         }
         H().Trigger("MM_Setting_Language_English");
         QTest::keyClicks(H().Find<QLineEdit>("Edit_TraceFilter"), QStringLiteral("95"));
-        QCoreApplication::processEvents();
-        SaveScreenshot(H().Window(), QStringLiteral("trace_english_filtered"));
+        SettleLayouts();
+        QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_english_filtered")));
     }
 };
 

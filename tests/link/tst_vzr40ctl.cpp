@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/link_monitor.h"
 #include "sim/door_station_sim.h"
+#include "workspace/link_session.h"
 #include "support/ctl_process.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct TLinkCase {
     QString Error;
     bool Linked;
     QString Model;
-    TLinkSnapshot Snapshot() const { return MakeLinkSnapshot(Connected, Error, Linked, Model); }
+    TLinkSnapshot Snapshot() const { return MakeLinkSnapshot(LinkStatusOf(Connected, Error, Linked, Model)); }
 };
 
 const TLinkCase Unknown {false, {}, false, {}};

@@ -18,6 +18,7 @@
 #include "l10n/language_str.h"
 #include "reports/report.h"
 #include "support/pdf_text.h"
+#include "support/run_in_child.h"
 #include "support/sim_workspace.h"
 #include "support/test_util.h"
 #include "workspace/debug_page.h"
@@ -61,36 +62,6 @@ void AddTraceRow(TMySimpleADODataset &Table, int No, const QString &Code, const 
     Table.FieldByName(QStringLiteral("TransCode")).SetAsString(Code);
     Table.FieldByName(QStringLiteral("TransData")).SetAsString(Data);
     Table.Post();
-}
-
-// Runs Body in a child process and returns what it reports: the privileges
-// and the file size limit are changed there only.
-QByteArray RunInChild(const std::function<QByteArray()> &Body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid < 0)
-        return "fork failed";
-    if (pid == 0) {
-        ::close(fds[0]);
-        const QByteArray out = Body();
-        const ssize_t written = ::write(fds[1], out.constData(), size_t(out.size()));
-        _exit(written == out.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        out += "\nchild ended abnormally";
-    return out;
 }
 
 enum class TKind { Online, Diagnose, Trace };

@@ -1,11 +1,11 @@
-// vzr40ctl's own pieces: the shared options, a command's arguments, address
-// ranges and the progress lines.
+// vzr40ctl's arguments (the shared options, a command's arguments, address
+// ranges, the PDF choice) and the progress lines it prints.
 #include <QtTest>
 
 #include "cli/cli.h"
 #include "cli/cli_prompts.h"
 
-class TestCliParts : public QObject {
+class TestCliArgsProgress : public QObject {
     Q_OBJECT
 
 private slots:
@@ -177,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliParts)
-#include "tst_cli_parts.moc"
+QTEST_GUILESS_MAIN(TestCliArgsProgress)
+#include "tst_cli_args_progress.moc"

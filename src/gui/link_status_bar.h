@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include <QStatusBar>
+
+class QLabel;
+class QTimer;
+struct TLinkStatus;
+
+// The main window's status bar: whether the serial port is open, whether a
+// door station is linked, and why the port is not open. A panel whose state
+// is bad blinks (500 ms) until the state is good again.
+class TLinkStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    // Status images (see StatusImage); -1 is the dark phase of a blink.
+    enum { ImagePortOpen, ImagePortClosed, ImageDeviceLinked, ImageNoDevice, ImageNone = -1 };
+    // What the link display turned to: the window shows the link on its
+    // pages accordingly.
+    enum class TShown { Same, Linked, Unlinked };
+
+    explicit TLinkStatusBar(QWidget *Parent = nullptr);
+
+    // One look at the link, every 100 ms.
+    TShown ShowStatus(const TLinkStatus &Status);
+    void ApplyLanguage();
+
+    int PanelImage(int Panel) const { return FPanels[std::size_t(Panel)].Image; }
+    QString PanelText(int Panel) const;
+
+private:
+    struct TPanel {
+        QWidget *Box = nullptr;
+        QLabel *Icon = nullptr;
+        QLabel *Text = nullptr;
+        int Image = ImageNone;
+    };
+
+    void SetPanelImage(int Panel, int Image);
+    void SetPanelText(int Panel, const QString &Text);
+    void BlinkPanel(int Panel, int Image, const QString &Text);
+    void ShowPortProblem(const TLinkStatus &Status);
+
+    std::array<TPanel, 3> FPanels;
+    QTimer *FComUnlinkTimer = nullptr;
+    QTimer *FDevUnlinkTimer = nullptr;
+};
