@@ -23,7 +23,6 @@
 #include "gui/card_view_form.h"
 #include "gui/elided_label.h"
 #include "gui/mcard_setting_form.h"
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "workspace/card_file_page.h"
 #include "workspace/device_card_page.h"
@@ -62,7 +61,8 @@ bool IsEnter(const QKeyEvent &Event)
 
 } // namespace
 
-TPageAccess::TPageAccess(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
+TPageAccess::TPageAccess(TDeviceWorkspace &Workspace, TCardFilePage &Files, TDeviceCardPage &Cards)
+    : TWorkPageWidget(Workspace), FFiles(Files), FCards(Cards)
 {
     setObjectName(QStringLiteral("Page_Access"));
 
@@ -82,6 +82,9 @@ TPageAccess::TPageAccess(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
 
     connect(FAccessPager, &QTabWidget::currentChanged, this, [this](int Index) { AccessPagerCurrentChanged(Index); });
     connect(FScanTimer, &QTimer::timeout, this, [this] { ScanTimerTimer(); });
+    BindGrid();
+    Files.SetView(*this);
+    Cards.SetView(*this);
 }
 
 TPageAccess::~TPageAccess() = default;
@@ -126,7 +129,7 @@ QWidget *TPageAccess::BuildDevicePage()
         grid->addWidget(row.Description, int(i), 1);
         const TClick click = clicks[i];
         connect(row.Button, &QPushButton::clicked, this,
-                [this, click] { Run([this, click] { (Workspace().DeviceCardPage().*click)(); }); });
+                [this, click] { Run([this, click] { (FCards.*click)(); }); });
     }
     grid->setColumnStretch(1, 1);
 
@@ -276,27 +279,26 @@ QWidget *TPageAccess::BuildFilePage()
     layout->addLayout(appendRow);
     layout->addLayout(body, 1);
 
-    connect(FEditFindCardNo, &QLineEdit::textChanged, this, [this](const QString &Text) { FindCard(Text); });
+    connect(FEditFindCardNo, &QLineEdit::textChanged, this,
+            [this](const QString &Text) { Run([this, Text] { FindCard(Text); }); });
     connect(FCBQuickUserCode, &QComboBox::currentTextChanged, this, [this](const QString &Text) {
-        Run([this, Text] { Workspace().CardFilePage().QuickUserCode = Text; });
+        Run([this, Text] { FFiles.QuickUserCode = Text; });
     });
     connect(FChkScanFromDevice, &QCheckBox::clicked, this, [this](bool Ticked) {
-        Run([this, Ticked] { Workspace().CardFilePage().Chk_ScanFromDeviceClick(Ticked); });
+        Run([this, Ticked] { FFiles.Chk_ScanFromDeviceClick(Ticked); });
     });
     return FPagerFile;
 }
 
-void TPageAccess::BindCore()
+void TPageAccess::BindGrid()
 {
-    if (FModel)
-        return;
-    TCardFilePage &cards = Workspace().CardFilePage();
-    FModel = new TDatasetTableModel(cards.Query_Access, Frame().Prompts(), this);
+    TCardFilePage &cards = FFiles;
+    FModel = new TDatasetTableModel(cards.Query_Access, Prompts(), this);
     // The number first: it is what is typed or read from the reader.
     FModel->SetColumnFields({AccessField::CardNo, AccessField::UserCode});
     FGridAccess->SetDataModel(FModel);
     FGridAccess->setItemDelegate(new TAccessGridDelegate(*FGridAccess, FModel->ColumnOfField(AccessField::UserCode)));
-    FGridAccess->Run = [this](const std::function<void()> &Body) { return Frame().Run(Body); };
+    FGridAccess->Run = [this](const std::function<void()> &Body) { return Run(Body); };
     FGridAccess->PastLastRow = [this] { return StartRowBelowLast(); };
     const int at = FCBQuickUserCode->findText(cards.QuickUserCode);
     FCBQuickUserCode->setCurrentIndex(at >= 0 ? at : 0);
@@ -305,7 +307,6 @@ void TPageAccess::BindCore()
 
 void TPageAccess::ApplyLanguage()
 {
-    BindCore();
     FAccessPager->setTabText(TCardFilePage::DevicePagerIndex, Txt::Label_AccessPager_Device);
     FAccessPager->setTabText(TCardFilePage::FilePagerIndex, Txt::Label_AccessPager_File);
     for (const TDeviceButton &row : FDeviceButtons) {
@@ -340,7 +341,7 @@ void TPageAccess::ApplyLanguage()
     FLabelPCardNo->setText(Txt::Label_PCardNo);
     FEditQuickCardNo->setAccessibleName(AccessibleCaption(Txt::Label_PCardNo));
     FChkScanFromDevice->setText(Txt::Label_Chk_ScanFromDevice);
-    Workspace().CardFilePage().ApplyLanguage();
+    FFiles.ApplyLanguage();
 }
 
 // ---- what the core shows
@@ -397,13 +398,13 @@ void TPageAccess::ScanTimerTimer()
     // change the list behind it.
     if (QApplication::activeModalWidget())
         return;
-    Run([this] { Workspace().CardFilePage().ScanTimerTimer(); });
+    Run([this] { FFiles.ScanTimerTimer(); });
 }
 
 void TPageAccess::WorkPageChanged(bool Active)
 {
     FPageActive = Active;
-    Workspace().CardFilePage().WorkPageChanged(Active);
+    FFiles.WorkPageChanged(Active);
     UpdateScanTimer();
 }
 
@@ -420,13 +421,13 @@ void TPageAccess::AccessPagerCurrentChanged(int Index)
         // The question about the list comes with the list still in front.
         showPager(FAccessPagerIndex);
         bool leave = false;
-        Run([this, Index, &leave] { leave = Workspace().CardFilePage().AccessPagerChanging(Index); });
+        Run([this, Index, &leave] { leave = FFiles.AccessPagerChanging(Index); });
         if (!leave)
             return;
         showPager(Index);
     }
     FAccessPagerIndex = Index;
-    Run([this, Index] { Workspace().CardFilePage().AccessPagerChange(Index); });
+    Run([this, Index] { FFiles.AccessPagerChange(Index); });
     UpdateScanTimer();
 }
 
@@ -434,7 +435,7 @@ bool TPageAccess::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FEditQuickCardNo && Event->type() == QEvent::KeyPress
         && IsEnter(*static_cast<QKeyEvent *>(Event))) {
-        Run([this] { Workspace().CardFilePage().Edit_QuickCardNoKeyDown(FEditQuickCardNo->text()); });
+        Run([this] { FFiles.Edit_QuickCardNoKeyDown(FEditQuickCardNo->text()); });
         return true;
     }
     return TWorkPageWidget::eventFilter(Watched, Event);
@@ -444,7 +445,7 @@ bool TPageAccess::eventFilter(QObject *Watched, QEvent *Event)
 
 void TPageAccess::FindCard(const QString &Text)
 {
-    const int row = Workspace().CardFilePage().FindCardRow(Text);
+    const int row = FFiles.FindCardRow(Text);
     const bool missing = row < 0 && !Text.trimmed().isEmpty();
     FEditFindCardNo->setStyleSheet(missing ? QStringLiteral("color: #b3261e;") : QString());
     if (row < 0)
@@ -456,8 +457,8 @@ void TPageAccess::FindCard(const QString &Text)
 
 QModelIndex TPageAccess::StartRowBelowLast()
 {
-    TMySimpleADODataset &table = Workspace().CardFilePage().Query_Access;
-    const bool started = Frame().Run([&table] {
+    TMySimpleADODataset &table = FFiles.Query_Access;
+    const bool started = Run([&table] {
         // A new row left as it came is dropped rather than followed by another.
         if (table.State() == dsInsert) {
             const bool filled = table.Modified();
@@ -478,62 +479,62 @@ QModelIndex TPageAccess::StartRowBelowLast()
 
 void TPageAccess::Btn_NewAccessFileClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_NewAccessFileClick(); });
+    Run([this] { FFiles.Btn_NewAccessFileClick(); });
 }
 
 void TPageAccess::Btn_OpenAccessFileClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_OpenAccessFileClick(); });
+    Run([this] { FFiles.Btn_OpenAccessFileClick(); });
 }
 
 void TPageAccess::Btn_SaveAccessFileClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_SaveAccessFileClick(); });
+    Run([this] { FFiles.Btn_SaveAccessFileClick(); });
 }
 
 void TPageAccess::Btn_SaveAsAccessFileClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_SaveAsAccessFileClick(); });
+    Run([this] { FFiles.Btn_SaveAsAccessFileClick(); });
 }
 
 void TPageAccess::Btn_ImportfromdeviceClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_ImportfromdeviceClick(); });
+    Run([this] { FFiles.Btn_ImportfromdeviceClick(); });
 }
 
 void TPageAccess::Btn_ImportfromFileClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_ImportfromFileClick(); });
+    Run([this] { FFiles.Btn_ImportfromFileClick(); });
 }
 
 void TPageAccess::Btn_ImportCsvClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_ImportCsvClick(); });
+    Run([this] { FFiles.Btn_ImportCsvClick(); });
 }
 
 void TPageAccess::Btn_ExportCsvClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_ExportCsvClick(); });
+    Run([this] { FFiles.Btn_ExportCsvClick(); });
 }
 
 void TPageAccess::Btn_DownloadFileClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_DownloadFileClick(); });
+    Run([this] { FFiles.Btn_DownloadFileClick(); });
 }
 
 void TPageAccess::Btn_AccessFileAddClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_AccessFileAddClick(); });
+    Run([this] { FFiles.Btn_AccessFileAddClick(); });
 }
 
 void TPageAccess::Btn_AccessFileDeleteClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_AccessFileDeleteClick(); });
+    Run([this] { FFiles.Btn_AccessFileDeleteClick(); });
 }
 
 void TPageAccess::Btn_ClearFileCardClick()
 {
-    Run([this] { Workspace().CardFilePage().Btn_ClearFileCardClick(); });
+    Run([this] { FFiles.Btn_ClearFileCardClick(); });
 }
 
 // ---- the card dialogs, each made for one showing
@@ -542,18 +543,18 @@ bool TPageAccess::ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic)
 {
     (void)Mode;
     window()->activateWindow();
-    TCardViewForm dialog(Frame().Prompts(), window(), Logic);
+    TCardViewForm dialog(Prompts(), window(), Logic);
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool TPageAccess::RunCardInputDialog(TCardInputLogic &Logic)
 {
-    TAccessCardInputForm dialog(Frame().Prompts(), window(), Logic);
+    TAccessCardInputForm dialog(Prompts(), window(), Logic);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void TPageAccess::RunMasterCardDialog(TMasterCardLogic &Logic)
 {
-    TMCardSettingForm dialog(Frame().Prompts(), window(), Logic);
+    TMCardSettingForm dialog(Prompts(), window(), Logic);
     dialog.exec();
 }

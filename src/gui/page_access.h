@@ -14,36 +14,38 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TAccessGrid;
+class TCardFilePage;
 class TDatasetTableModel;
+class TDeviceCardPage;
 class TElidedLabel;
 
 // Page_Access, the Access Control page: the Device Operation sub-page acts
 // on the door station's cards through the card dialogs, the File Operation
 // sub-page edits a card list in an access-card file.
-class TPageAccess : public TWorkPageWidget {
+class TPageAccess : public TWorkPageWidget, public TCardFileView, public TDeviceCardView {
     Q_OBJECT
 public:
-    explicit TPageAccess(TDefDeviceWorkFrame &Frame);
+    TPageAccess(TDeviceWorkspace &Workspace, TCardFilePage &Files, TDeviceCardPage &Cards);
     ~TPageAccess() override;
 
     void ApplyLanguage() override;
 
-    void SetCardCount(int Count);
-    void SetCurrentAccessFileLabel(const QString &Text);
-    void FocusCardNoCell();
-    void SetQuickCardNo(const QString &Text);
-    void FocusQuickCardNo();
-    void SetScanFromDevice(bool Ticked);
+    void SetCardCount(int Count) override;
+    void SetCurrentAccessFileLabel(const QString &Text) override;
+    void FocusCardNoCell() override;
+    void SetQuickCardNo(const QString &Text) override;
+    void FocusQuickCardNo() override;
+    void SetScanFromDevice(bool Ticked) override;
     // The core wants the quick scan on or off; the timer runs only while
     // the File Operation sub-page is in front.
-    void SetScanTimer(bool On);
+    void SetScanTimer(bool On) override;
     // The workspace's page changed; Active: this page is in front.
     void WorkPageChanged(bool Active);
 
     // Without the dialogs nothing is confirmed and no card is added.
-    bool ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic);
-    bool RunCardInputDialog(TCardInputLogic &Logic);
-    void RunMasterCardDialog(TMasterCardLogic &Logic);
+    bool ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic) override;
+    bool RunCardInputDialog(TCardInputLogic &Logic) override;
+    void RunMasterCardDialog(TMasterCardLogic &Logic) override;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -58,8 +60,8 @@ private:
 
     QWidget *BuildDevicePage();
     QWidget *BuildFilePage();
-    // The grid is bound once the workspace exists (it is made after the pages).
-    void BindCore();
+    // The grid on the core's card list.
+    void BindGrid();
     void AccessPagerCurrentChanged(int Index);
     void UpdateScanTimer();
     void ScanTimerTimer();
@@ -80,6 +82,8 @@ private:
     void Btn_AccessFileDeleteClick();
     void Btn_ClearFileCardClick();
 
+    TCardFilePage &FFiles;
+    TDeviceCardPage &FCards;
     QTabWidget *FAccessPager;
     int FAccessPagerIndex = 0;
     bool FKeepingPager = false;

@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/work_frame.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -60,8 +59,9 @@ QLineEdit *TPageAdvParam::ReadOnlyEdit(const char *Name, QWidget *Parent)
     return edit;
 }
 
-TPageAdvParam::TPageAdvParam(TDefDeviceWorkFrame &Frame)
-    : TWorkPageWidget(Frame),
+TPageAdvParam::TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page)
+    : TWorkPageWidget(Workspace),
+      FPage(Page),
       FPager(new QTabWidget(this)),
       FPart1(new QWidget),
       FPart2(new QWidget),
@@ -81,7 +81,7 @@ TPageAdvParam::TPageAdvParam(TDefDeviceWorkFrame &Frame)
 
     // Every change of an edited value, typed or filled by a read, marks the
     // document; the values shown only cannot change.
-    const auto changed = [this] { Run([this] { this->Frame().MarkChanged(); }); };
+    const auto changed = [this] { Run([this] { MarkChanged(); }); };
     FBinding.Build(Part1Fields(), *FRows1, FPart1, changed);
     FRows1->Layout()->setRowStretch(int(Part1Fields().size()), 1);
 
@@ -119,9 +119,10 @@ TPageAdvParam::TPageAdvParam(TDefDeviceWorkFrame &Frame)
     page->addWidget(NotedButtonBar({FBtnResetAdvParams, FBtnAdvParameterDownload}, this));
 
     connect(FBtnResetAdvParams.Button, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().AdvParamPage().Btn_ResetAdvParamsClick(); }); });
+            [this] { Run([this] { FPage.Btn_ResetAdvParamsClick(); }); });
     connect(FBtnAdvParameterDownload.Button, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().AdvParamPage().Btn_AdvParameterDownloadClick(); }); });
+            [this] { Run([this] { FPage.Btn_AdvParameterDownloadClick(); }); });
+    Page.SetView(*this);
 }
 
 TPageAdvParam::~TPageAdvParam() = default;

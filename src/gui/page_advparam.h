@@ -5,6 +5,7 @@
 #include "gui/param_controls.h"
 #include "gui/work_page.h"
 #include "workspace/params_page.h"
+#include "workspace/workspace_view.h"
 
 class QLineEdit;
 class QTabWidget;
@@ -12,19 +13,20 @@ class QTabWidget;
 // Page_AdvParam, the Advance page: the door station's options on "Part 1",
 // its address, language, codes and counters on "Part 2", Restore To
 // Default and Download Parameter below.
-class TPageAdvParam : public TWorkPageWidget {
+class TPageAdvParam : public TWorkPageWidget, public TAdvParamView {
     Q_OBJECT
 public:
-    explicit TPageAdvParam(TDefDeviceWorkFrame &Frame);
+    TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page);
     ~TPageAdvParam() override;
 
     void ApplyLanguage() override;
 
-    void ShowAdvParams(const TAdvParamValues &Values);
+    void ShowAdvParams(const TAdvParamValues &Values) override;
     // The address, language and counters come back as they were shown.
-    TAdvParamValues CollectAdvParams();
+    TAdvParamValues CollectAdvParams() override;
 
 private:
+    TAdvParamPage &FPage;
     QLineEdit *ReadOnlyEdit(const char *Name, QWidget *Parent);
 
     QTabWidget *FPager;

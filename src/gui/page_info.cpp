@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "gui/pictures.h"
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
@@ -24,7 +23,7 @@ QLabel *NamedLabel(QWidget *Parent, const char *Name)
 
 } // namespace
 
-TPageInfo::TPageInfo(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
+TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageWidget(Workspace), FTags(Tags)
 {
     setObjectName(QStringLiteral("Page_Info"));
 
@@ -134,11 +133,14 @@ TPageInfo::TPageInfo(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
 
     // Every change of a tag, typed or filled by a read, marks the document.
     for (QLineEdit *e : {FEditProjectName, FEditDeviceName})
-        connect(e, &QLineEdit::textChanged, this, [this] { Run([this] { this->Frame().MarkChanged(); }); });
+        connect(e, &QLineEdit::textChanged, this, [this] { Run([this] { MarkChanged(); }); });
     connect(FBtnDownloadTags, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().ParamPage().Btn_DownloadTagsClick(); }); });
+            [this] { Run([this] { FTags.Btn_DownloadTagsClick(); }); });
     connect(FBtnClearTags, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().ParamPage().Btn_ClearTagsClick(); }); });
+            [this] { Run([this] { FTags.Btn_ClearTagsClick(); }); });
+
+    Workspace.SetInfoView(*this);
+    Tags.SetTagView(*this);
 }
 
 void TPageInfo::ApplyLanguage()

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
@@ -35,8 +34,9 @@ const std::vector<TParamField<P>> &Fields()
 
 } // namespace
 
-TPageParam::TPageParam(TDefDeviceWorkFrame &Frame)
-    : TWorkPageWidget(Frame),
+TPageParam::TPageParam(TDeviceWorkspace &Workspace, TParamPage &Page)
+    : TWorkPageWidget(Workspace),
+      FPage(Page),
       FGBDevParam(new QGroupBox(this)),
       FRows(std::make_unique<TParamRows>(FGBDevParam)),
       FBtnResetParams(NotedButton("Btn_ResetParams", "Btn_ResetParams", "Label_PRestoreToDefault", this)),
@@ -46,7 +46,7 @@ TPageParam::TPageParam(TDefDeviceWorkFrame &Frame)
     setObjectName(QStringLiteral("Page_Param"));
     FGBDevParam->setObjectName(QStringLiteral("GB_DevParam"));
     // Every change of a value, typed or filled by a read, marks the document.
-    FBinding.Build(Fields(), *FRows, FGBDevParam, [this] { Run([this] { this->Frame().MarkChanged(); }); });
+    FBinding.Build(Fields(), *FRows, FGBDevParam, [this] { Run([this] { MarkChanged(); }); });
     FRows->Layout()->setRowStretch(int(Fields().size()), 1);
 
     auto *page = new QVBoxLayout(this);
@@ -56,9 +56,10 @@ TPageParam::TPageParam(TDefDeviceWorkFrame &Frame)
     page->addWidget(NotedButtonBar({FBtnResetParams, FBtnParameterDownload}, this));
 
     connect(FBtnResetParams.Button, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().ParamPage().Btn_ResetParamsClick(); }); });
+            [this] { Run([this] { FPage.Btn_ResetParamsClick(); }); });
     connect(FBtnParameterDownload.Button, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().ParamPage().Btn_ParameterDownloadClick(); }); });
+            [this] { Run([this] { FPage.Btn_ParameterDownloadClick(); }); });
+    Page.SetView(*this);
 }
 
 TPageParam::~TPageParam() = default;

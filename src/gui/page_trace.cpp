@@ -12,7 +12,6 @@
 #include "gui/pictures.h"
 #include "gui/report_preview.h"
 #include "gui/result_grid.h"
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "reports/report.h"
 #include "workspace/table_fields.h"
@@ -53,7 +52,7 @@ constexpr int NameColumnWidth = 175;
 
 } // namespace
 
-TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
+TPageTrace::TPageTrace(TDeviceWorkspace &Workspace, TTracePage &Page) : TWorkPageWidget(Workspace), FPage(Page)
 {
     setObjectName(QStringLiteral("Page_Trace"));
 
@@ -96,29 +95,26 @@ TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
     page->addWidget(FGrid, 1);
 
     connect(FBtnStartTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_StartTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_StartTraceClick(); }); });
     connect(FBtnStopTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_StopTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_StopTraceClick(); }); });
     connect(FBtnClearTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_ClearTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_ClearTraceClick(); }); });
     connect(FBtnPrintTrace, &QPushButton::clicked, this, [this] { Run([this] { Btn_PrintTraceClick(); }); });
     connect(FBtnExportTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_ExportTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_ExportTraceClick(); }); });
     connect(FTraceTimer, &QTimer::timeout, this, &TPageTrace::TraceTimerTimer);
     connect(FMoreRows, &QTimer::timeout, this, &TPageTrace::TraceTimerTimer);
-    connect(FEditTraceFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
-        if (FFilter)
-            FFilter->SetFilterText(Text);
-    });
+    connect(FEditTraceFilter, &QLineEdit::textChanged, this,
+            [this](const QString &Text) { Run([this, Text] { FFilter->SetFilterText(Text); }); });
+    BindGrid();
+    Page.SetView(*this);
 }
 
-void TPageTrace::BindCore()
+void TPageTrace::BindGrid()
 {
-    if (FModel)
-        return;
-    TTracePage &trace = Workspace().TracePage();
-    trace.MaxRowsPerTick = RowsPerTurn;
-    FModel = new TDatasetTableModel(trace.Query_Trace, Frame().Prompts(), this);
+    FPage.MaxRowsPerTick = RowsPerTurn;
+    FModel = new TDatasetTableModel(FPage.Query_Trace, Prompts(), this);
     FModel->SetReadOnly(true);
     FFilter = new TTraceFilterModel(*FModel, this);
     FFilter->SetFilterText(FEditTraceFilter->text());
@@ -140,7 +136,6 @@ void TPageTrace::BindCore()
 
 void TPageTrace::ApplyLanguage()
 {
-    BindCore();
     FBtnStartTrace->setText(Txt::Btn_StartTrace);
     FBtnStopTrace->setText(Txt::Btn_StopTrace);
     FBtnClearTrace->setText(Txt::Btn_ClearTrace);
@@ -156,7 +151,7 @@ void TPageTrace::ApplyLanguage()
                                      .join(QStringLiteral(", ")));
     FEditTraceFilter->setAccessibleName(what.join(QStringLiteral(", ")));
     FGrid->setAccessibleName(Txt::Label_PageTrace);
-    Workspace().TracePage().ApplyLanguage();
+    FPage.ApplyLanguage();
     FGrid->FitColumns();
 }
 
@@ -178,14 +173,14 @@ void TPageTrace::SetTraceTimer(bool On)
 void TPageTrace::TraceTimerTimer()
 {
     Run([this] {
-        if (Workspace().TracePage().TraceTimerTimer())
+        if (FPage.TraceTimerTimer())
             FMoreRows->start();
     });
 }
 
 void TPageTrace::Btn_PrintTraceClick()
 {
-    TTracePage &trace = Workspace().TracePage();
+    TTracePage &trace = FPage;
     if (trace.Query_Trace.IsEmpty())
         return;
     ShowReportPreview(TraceReport(trace.Query_Trace, ReportHeaderOf(Workspace(), trace.RunTime())), this);

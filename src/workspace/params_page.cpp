@@ -213,31 +213,41 @@ TParamPage::TParamPage(TWorkspaceContext &Context)
 {
 }
 
+TParamView &TParamPage::View()
+{
+    return FView ? *FView : FContext.NoWindow;
+}
+
+TTagView &TParamPage::TagView()
+{
+    return FTagView ? *FTagView : FContext.NoWindow;
+}
+
 void TParamPage::ShowParams()
 {
-    FContext.View.ShowParams(ParamValuesOf(FContext.Device));
+    View().ShowParams(ParamValuesOf(FContext.Device));
     ShowTags();
 }
 
 void TParamPage::CollectParams()
 {
-    StoreParamValues(FContext.Device, FContext.View.CollectParams());
+    StoreParamValues(FContext.Device, View().CollectParams());
     CollectTags();
 }
 
 void TParamPage::ShowTags()
 {
-    FContext.View.ShowTags(TagValuesOf(FContext.Device));
+    TagView().ShowTags(TagValuesOf(FContext.Device));
 }
 
 void TParamPage::CollectTags()
 {
-    StoreTagValues(FContext.Device, FContext.View.CollectTags());
+    StoreTagValues(FContext.Device, TagView().CollectTags());
 }
 
 void TParamPage::Btn_ResetParamsClick()
 {
-    FContext.View.ShowParams(TParamValues {});
+    View().ShowParams(TParamValues {});
 }
 
 void TParamPage::Btn_ParameterDownloadClick()
@@ -252,7 +262,7 @@ void TParamPage::Btn_ParameterDownloadClick()
 
 void TParamPage::Btn_DownloadTagsClick()
 {
-    const TTagValues typed = FContext.View.CollectTags();
+    const TTagValues typed = TagView().CollectTags();
     if (!FContext.DeviceLinked())
         return;
     const TDeviceOperation operation(FContext);
@@ -302,21 +312,26 @@ TAdvParamPage::TAdvParamPage(TWorkspaceContext &Context)
 {
 }
 
+TAdvParamView &TAdvParamPage::View()
+{
+    return FView ? *FView : FContext.NoWindow;
+}
+
 void TAdvParamPage::ShowAdvParams()
 {
-    FContext.View.ShowAdvParams(AdvParamValuesOf(FContext.Device));
+    View().ShowAdvParams(AdvParamValuesOf(FContext.Device));
 }
 
 void TAdvParamPage::CollectAdvParams()
 {
-    StoreAdvParamValues(FContext.Device, FContext.View.CollectAdvParams());
+    StoreAdvParamValues(FContext.Device, View().CollectAdvParams());
 }
 
 void TAdvParamPage::Btn_ResetAdvParamsClick()
 {
-    TAdvParamValues values = FContext.View.CollectAdvParams();
+    TAdvParamValues values = View().CollectAdvParams();
     RestoreAdvDefaults(values);
-    FContext.View.ShowAdvParams(values);
+    View().ShowAdvParams(values);
 }
 
 void TAdvParamPage::Btn_AdvParameterDownloadClick()

@@ -9,6 +9,9 @@ class TDeviceCmd_31_R;
 class TDeviceCmd_39_R;
 class TDeviceCmd_40_S;
 struct TWorkspaceContext;
+class TParamView;
+class TTagView;
+class TAdvParamView;
 
 // The Parameter page's controls. List values are item indexes, the ring
 // count is index + 1. The defaults are "Restore To Default", the same as a
@@ -113,6 +116,9 @@ QString LanguageName(int Language);
 class TParamPage {
 public:
     explicit TParamPage(TWorkspaceContext &Context);
+    // The windows that show the page and the tags; until attached, none.
+    void SetView(TParamView &View) { FView = &View; }
+    void SetTagView(TTagView &View) { FTagView = &View; }
 
     // Record to the page and the tag edits, and back.
     void ShowParams();
@@ -131,13 +137,19 @@ public:
     void WriteDeviceName();
 
 private:
+    TParamView &View();
+    TTagView &TagView();
+
     TWorkspaceContext &FContext;
+    TParamView *FView = nullptr;
+    TTagView *FTagView = nullptr;
 };
 
 // The Advance page.
 class TAdvParamPage {
 public:
     explicit TAdvParamPage(TWorkspaceContext &Context);
+    void SetView(TAdvParamView &View) { FView = &View; }
 
     void ShowAdvParams();
     void CollectAdvParams();
@@ -153,5 +165,8 @@ public:
     void ReadAdvCodes();
 
 private:
+    TAdvParamView &View();
+
     TWorkspaceContext &FContext;
+    TAdvParamView *FView = nullptr;
 };
