@@ -7,7 +7,6 @@
 #include "workspace/params_page.h"
 #include "workspace/workspace_view.h"
 
-class QLineEdit;
 class QTabWidget;
 
 // Page_AdvParam, the Advance page: the door station's options on "Part 1",
@@ -27,23 +26,12 @@ public:
 
 private:
     TAdvParamPage &FPage;
-    QLineEdit *ReadOnlyEdit(const char *Name, QWidget *Parent);
-
     QTabWidget *FPager;
     QWidget *FPart1;
     QWidget *FPart2;
     std::unique_ptr<TParamRows> FRows1;
     std::unique_ptr<TParamRows> FRows2;
     TParamBinding<TAdvParamValues> FBinding;
-    QLineEdit *FEditAddress;
-    QLineEdit *FEditLanguage;
-    TSecretEdit FUnlockCode1;
-    TSecretEdit FUnlockCode2;
-    TSecretEdit FInputMode;
-    TOptionBox *FRoomTableMode;
-    QLineEdit *FEditCallCount;
-    QLineEdit *FEditSuccCallCount;
-    QLineEdit *FEditUnlockCount;
     TNotedButton FBtnResetAdvParams;
     TNotedButton FBtnAdvParameterDownload;
     TAdvParamValues FShown;
