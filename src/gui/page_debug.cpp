@@ -9,6 +9,7 @@
 
 #include "common/dataset_model.h"
 #include "gui/grid_models.h"
+#include "gui/page_widgets.h"
 #include "gui/report_preview.h"
 #include "gui/result_grid.h"
 #include "l10n/language_str.h"
@@ -18,14 +19,6 @@
 #include "workspace/workspace.h"
 
 namespace {
-
-QPushButton *NamedButton(QWidget *Parent, const char *Name)
-{
-    auto *button = new QPushButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QSpinBox *AddressEdit(QWidget *Parent, const char *Name)
 {
@@ -39,18 +32,10 @@ QSpinBox *AddressEdit(QWidget *Parent, const char *Name)
 
 // Least widths of the grid's columns: room for a state's mark and text, a
 // voltage, a name.
-int DebugColumnWidth(const QString &Field)
-{
-    if (Field == DebugField::Address)
-        return 80;
-    if (Field == DebugField::RoomNo)
-        return 100;
-    if (Field == DebugField::Name)
-        return 170;
-    if (Field == DebugField::Online)
-        return 110;
-    return 120;
-}
+const TColumnWidths DebugColumnWidths {
+    {{DebugField::Address, 80}, {DebugField::RoomNo, 100}, {DebugField::Name, 170}, {DebugField::Online, 110}},
+    120,
+};
 
 } // namespace
 
@@ -117,7 +102,7 @@ void TPageDebug::BindGrid()
                              DebugField::WorkVoltage, DebugField::StandbyVoltage});
     FGrid->MinimumWidth = [this](int Column) {
         const TField *field = FModel->FieldOfColumn(Column);
-        return field ? DebugColumnWidth(field->FieldName()) : 80;
+        return field ? DebugColumnWidths.Of(field->FieldName()) : 80;
     };
     FGrid->StretchColumn = [this] { return FModel->ColumnOfField(DebugField::Name); };
     FGrid->setModel(new TDebugGridModel(*FModel, this));

@@ -8,20 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/page_widgets.h"
 #include "gui/pictures.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
-
-namespace {
-
-QLabel *NamedLabel(QWidget *Parent, const char *Name)
-{
-    auto *label = new QLabel(Parent);
-    label->setObjectName(QLatin1String(Name));
-    return label;
-}
-
-} // namespace
 
 TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageWidget(Workspace), FTags(Tags)
 {
@@ -42,7 +32,7 @@ TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageW
         l->setFont(f);
     }
     FLabelPDevLink->setStyleSheet(QStringLiteral("color: #1f7a34;"));
-    FLabelPDevUnLink->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    FLabelPDevUnLink->setStyleSheet(WarningStyle());
     FLabelPDevLink->setVisible(false);
 
     FRows = {{

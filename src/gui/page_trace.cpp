@@ -10,6 +10,7 @@
 #include "common/dataset_model.h"
 #include "gui/grid_models.h"
 #include "gui/pictures.h"
+#include "gui/page_widgets.h"
 #include "gui/report_preview.h"
 #include "gui/result_grid.h"
 #include "l10n/language_str.h"
@@ -25,28 +26,12 @@ constexpr int TraceTimerInterval = 100;
 // over several turns, painting and taking input between them.
 constexpr int RowsPerTurn = 5000;
 
-QPushButton *NamedButton(QWidget *Parent, const char *Name)
-{
-    auto *button = new QPushButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Least widths: a row number up to 100,000, a time with seconds, a command
 // name; the data takes the rest.
-int TraceColumnWidth(const QString &Field)
-{
-    if (Field == TraceField::No)
-        return 56;
-    if (Field == TraceField::TraceTime)
-        return 72;
-    if (Field == TraceField::TransSucc)
-        return 90;
-    if (Field == TraceField::TransData)
-        return 100;
-    return 64;
-}
+const TColumnWidths TraceColumnWidths {
+    {{TraceField::No, 56}, {TraceField::TraceTime, 72}, {TraceField::TransSucc, 90}, {TraceField::TransData, 100}},
+    64,
+};
 
 constexpr int NameColumnWidth = 175;
 
@@ -123,7 +108,7 @@ void TPageTrace::BindGrid()
         if (Column == FNames->NameColumn())
             return NameColumnWidth;
         const TField *field = FModel->FieldOfColumn(Column > FNames->NameColumn() ? Column - 1 : Column);
-        return field ? TraceColumnWidth(field->FieldName()) : 64;
+        return field ? TraceColumnWidths.Of(field->FieldName()) : 64;
     };
     FGrid->setModel(FNames);
     // Rows come in batches; the grid follows them only from the bottom.

@@ -109,8 +109,7 @@ void TDefDeviceWorkFrame::ShowLinked(bool Linked)
 
 void TDefDeviceWorkFrame::StopCardScan()
 {
-    FWorkspace->CardFilePage().Chk_ScanFromDeviceClick(false);
-    FPageAccess->SetScanFromDevice(false);
+    FPageAccess->StopCardScan();
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int Index)
