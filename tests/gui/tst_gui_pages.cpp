@@ -103,7 +103,8 @@ class TestGuiPages : public TGuiTestCase {
     TPage &Page()
     {
         TPage *page = Frame().findChild<TPage *>();
-        Q_ASSERT(page);
+        if (!page)
+            qFatal("The window has no %s", TPage::staticMetaObject.className());
         return *page;
     }
     QTableView *Grid() { return H().Find<QTableView>("Grid_RoomTable"); }
