@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
 
     auto button = [&bench](const char *Name) { return bench.Button(Name); };
     auto *grid = window.findChild<QTableView *>(QStringLiteral("Grid_Access"));
-    window.findChild<QTabWidget *>(QStringLiteral("WorkPage"))->setCurrentIndex(TDefDeviceWorkFrame::PageAccess);
+    window.findChild<QTabWidget *>(QStringLiteral("WorkPage"))->setCurrentIndex(int(TWorkPage::Access));
     auto *pager = window.findChild<QTabWidget *>(QStringLiteral("AccessPager"));
 
     const QString file = work.filePath(QStringLiteral("cards.acd"));

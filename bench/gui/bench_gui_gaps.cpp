@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
 
     QPushButton *upload = bench.Button("Btn_Upload");
     QPushButton *download = bench.Button("Btn_DownloadRoomTable");
-    bench.Window->findChild<QTabWidget *>(QStringLiteral("WorkPage"))->setCurrentIndex(TDefDeviceWorkFrame::PageRoomTable);
+    bench.Window->findChild<QTabWidget *>(QStringLiteral("WorkPage"))->setCurrentIndex(int(TWorkPage::RoomTable));
     // The longest frame either way: a call-table reply of seven entries.
     const int longest = 6 + 4 + CallTableChunk * TCallTableItem::PackSize;
     std::printf("paced simulator, %d names, %d user codes; longest frame %d bytes = %.0f ms on the wire, "

@@ -22,6 +22,7 @@
 
 #include "common/scripted_prompts.h"
 #include "gui/work_frame.h"
+#include "workspace/workspace.h"
 #include "protocol/commands_roomtable.h"
 #include "protocol/frame_codec.h"
 #include "sim/sim_device.h"
@@ -85,7 +86,7 @@ void Run(const char *Title, size_t PerTenth)
     TDefDeviceWorkFrame frame(link, prompts);
     frame.resize(914, 560);
     frame.show();
-    frame.WorkPage()->setCurrentIndex(TDefDeviceWorkFrame::PageTrace);
+    frame.WorkPage()->setCurrentIndex(int(TWorkPage::Trace));
     auto *grid = frame.findChild<QTableView *>(QStringLiteral("Grid_Trace"));
     frame.findChild<QPushButton *>(QStringLiteral("Btn_StartTrace"))->click();
     QCoreApplication::processEvents();

@@ -14,7 +14,6 @@
 #include "protocol/commands_roomtable.h"
 #include "protocol/frame_codec.h"
 #include "reports/report.h"
-#include "support/fake_view.h"
 #include "workspace/trace_page.h"
 #include "workspace/workspace_context.h"
 
@@ -73,9 +72,8 @@ int main(int argc, char *argv[])
         return 1;
     TRecordsLink link;
     TDevice_VZR40 device;
-    TFakeView view;
     TScriptedPrompts prompts;
-    TWorkspaceContext context {link, device, view, prompts};
+    TWorkspaceContext context {link, device, prompts};
 
     TTracePage big(context);
     link.Records = TraceRecords(100000);

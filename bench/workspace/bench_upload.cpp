@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
     sim.Sim().SetState(state);
 
     TFakeView view;
-    TDeviceWorkspace ws(sim.Link(), view, sim.Prompts());
+    TDeviceWorkspace ws(sim.Link(), sim.Prompts());
+    view.Start(ws);
     bool ok = true;
     const TFigure upload = Measure(sim, [&] { ok = ws.RunAction([&] { ws.Btn_UploadClick(); }) && ok; });
     const TFigure download = Measure(sim, [&] { ok = ws.RunAction([&] { ws.RoomTablePage().Btn_DownloadRoomTableClick(); }) && ok; });

@@ -118,7 +118,8 @@ int main(int argc, char *argv[])
         return 1;
     TCommThreadLink link(&thread);
     TFakeView view;
-    TDeviceWorkspace workspace(link, view, prompts);
+    TDeviceWorkspace workspace(link, prompts);
+    view.Start(workspace);
     const QString backupFile = dir.filePath(QStringLiteral("cards.acd"));
 
     QList<TFigure> upload;

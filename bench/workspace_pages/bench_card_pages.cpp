@@ -55,10 +55,13 @@ int main(int argc, char *argv[])
     }
     TDevice_VZR40 device;
     TFakeView view;
-    TWorkspaceContext context {sim.Link(), device, view, sim.Prompts()};
+    TWorkspaceContext context {sim.Link(), device, sim.Prompts()};
+    context.UnbrokenWrites = &view;
     TCardOperations cards(context);
     TDeviceCardPage devicePage(context, cards);
+    devicePage.SetView(view);
     TCardFilePage filePage(context, cards);
+    filePage.SetView(view);
     bool ok = true;
 
     const QString backup = dir.filePath(QStringLiteral("backup.acd"));

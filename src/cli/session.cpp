@@ -140,7 +140,9 @@ TCliSession::TCliSession(const TContext &Context)
     : FContext(Context), FPrompts(Context.Quiet)
 {
     InstallStopSignals();
-    FWorkspace = std::make_unique<TDeviceWorkspace>(FLink, FView, FPrompts);
+    FWorkspace = std::make_unique<TDeviceWorkspace>(FLink, FPrompts);
+    FView.Attach(*FWorkspace);
+    FWorkspace->Start();
 }
 
 TCliSession::~TCliSession()

@@ -39,53 +39,37 @@ private:
     bool FInterruptible = true;
 };
 
-// The workspace's windows, for a terminal. There are no controls: what the
-// core shows is kept and given back when it collects, so every value comes
-// from the record. Questions a window would ask are answered as the command
-// line already decided: a card list to download was named on it, so its
-// card view counts as confirmed. The rows of a scan are printed as they
-// come, and Ctrl-C is held while the door station holds part of a list.
-class TCliView : public TWorkspaceView {
+// The workspace's windows, for a terminal. The pages without controls here
+// keep what the core shows and give it back when it collects, so every
+// value comes from the record. Questions a window would ask are answered as
+// the command line already decided: a card list to download was named on
+// it, so its card view counts as confirmed. The rows of a scan are printed
+// as they come, and Ctrl-C is held while the door station holds part of a
+// list.
+class TCliView : public TDebugView, public TDeviceCardView, public TUnbrokenWriteListener {
 public:
     std::function<void()> OnDebugRow;
 
-    void ShowDeviceInfo(const TDeviceInfoTexts &) override {}
-    void SetDocumentTitle(const QString &) override {}
-    void ShowParams(const TParamValues &Values) override { FParams = Values; }
-    TParamValues CollectParams() override { return FParams; }
-    void ShowTags(const TTagValues &Values) override { FTags = Values; }
-    TTagValues CollectTags() override { return FTags; }
-    void ShowAdvParams(const TAdvParamValues &Values) override { FAdvParams = Values; }
-    TAdvParamValues CollectAdvParams() override { return FAdvParams; }
-    void CommitRoomTableEdit() override {}
+    void Attach(TDeviceWorkspace &Workspace)
+    {
+        Workspace.DebugPage().SetView(*this);
+        Workspace.DeviceCardPage().SetView(*this);
+        Workspace.Context().UnbrokenWrites = this;
+    }
+
     void SetVoltageColumnsShown(bool) override {}
     void RefreshDebugGrid() override
     {
         if (OnDebugRow)
             OnDebugRow();
     }
-    // The trace command takes the records itself.
-    void SetTraceRunning(bool) override {}
-    void SetTraceTimer(bool) override {}
-    void SetCardCount(int) override {}
-    void SetCurrentAccessFileLabel(const QString &) override {}
-    void FocusCardNoCell() override {}
-    void SetQuickCardNo(const QString &) override {}
-    void FocusQuickCardNo() override {}
-    void SetScanFromDevice(bool) override {}
-    void SetScanTimer(bool) override {}
-    void UnbrokenWriteBegun(const QString &What, int Total) override;
-    void UnbrokenWriteProgress(int Written) override;
-    void UnbrokenWriteEnded() override;
     bool ShowCardView(TCardViewMode Mode, TCardViewLogic &) override { return Mode == TCardViewMode::Download; }
     // Cards are added and master cards set from arguments, without dialogs.
     bool RunCardInputDialog(TCardInputLogic &) override { return false; }
     void RunMasterCardDialog(TMasterCardLogic &) override {}
-
-private:
-    TParamValues FParams;
-    TTagValues FTags;
-    TAdvParamValues FAdvParams;
+    void UnbrokenWriteBegun(const QString &What, int Total) override;
+    void UnbrokenWriteProgress(int Written) override;
+    void UnbrokenWriteEnded() override;
 };
 
 // One command's run: the prompts port for the terminal, a workspace on a

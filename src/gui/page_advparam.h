@@ -5,43 +5,33 @@
 #include "gui/param_controls.h"
 #include "gui/work_page.h"
 #include "workspace/params_page.h"
+#include "workspace/workspace_view.h"
 
-class QLineEdit;
 class QTabWidget;
 
 // Page_AdvParam, the Advance page: the door station's options on "Part 1",
 // its address, language, codes and counters on "Part 2", Restore To
 // Default and Download Parameter below.
-class TPageAdvParam : public TWorkPageWidget {
+class TPageAdvParam : public TWorkPageWidget, public TAdvParamView {
     Q_OBJECT
 public:
-    explicit TPageAdvParam(TDefDeviceWorkFrame &Frame);
+    TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page);
     ~TPageAdvParam() override;
 
     void ApplyLanguage() override;
 
-    void ShowAdvParams(const TAdvParamValues &Values);
+    void ShowAdvParams(const TAdvParamValues &Values) override;
     // The address, language and counters come back as they were shown.
-    TAdvParamValues CollectAdvParams();
+    TAdvParamValues CollectAdvParams() override;
 
 private:
-    QLineEdit *ReadOnlyEdit(const char *Name, QWidget *Parent);
-
+    TAdvParamPage &FPage;
     QTabWidget *FPager;
     QWidget *FPart1;
     QWidget *FPart2;
     std::unique_ptr<TParamRows> FRows1;
     std::unique_ptr<TParamRows> FRows2;
     TParamBinding<TAdvParamValues> FBinding;
-    QLineEdit *FEditAddress;
-    QLineEdit *FEditLanguage;
-    TSecretEdit FUnlockCode1;
-    TSecretEdit FUnlockCode2;
-    TSecretEdit FInputMode;
-    TOptionBox *FRoomTableMode;
-    QLineEdit *FEditCallCount;
-    QLineEdit *FEditSuccCallCount;
-    QLineEdit *FEditUnlockCount;
     TNotedButton FBtnResetAdvParams;
     TNotedButton FBtnAdvParameterDownload;
     TAdvParamValues FShown;

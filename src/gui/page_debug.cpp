@@ -9,9 +9,9 @@
 
 #include "common/dataset_model.h"
 #include "gui/grid_models.h"
+#include "gui/page_widgets.h"
 #include "gui/report_preview.h"
 #include "gui/result_grid.h"
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "reports/report.h"
 #include "workspace/debug_page.h"
@@ -19,14 +19,6 @@
 #include "workspace/workspace.h"
 
 namespace {
-
-QPushButton *NamedButton(QWidget *Parent, const char *Name)
-{
-    auto *button = new QPushButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QSpinBox *AddressEdit(QWidget *Parent, const char *Name)
 {
@@ -40,22 +32,14 @@ QSpinBox *AddressEdit(QWidget *Parent, const char *Name)
 
 // Least widths of the grid's columns: room for a state's mark and text, a
 // voltage, a name.
-int DebugColumnWidth(const QString &Field)
-{
-    if (Field == DebugField::Address)
-        return 80;
-    if (Field == DebugField::RoomNo)
-        return 100;
-    if (Field == DebugField::Name)
-        return 170;
-    if (Field == DebugField::Online)
-        return 110;
-    return 120;
-}
+const TColumnWidths DebugColumnWidths {
+    {{DebugField::Address, 80}, {DebugField::RoomNo, 100}, {DebugField::Name, 170}, {DebugField::Online, 110}},
+    120,
+};
 
 } // namespace
 
-TPageDebug::TPageDebug(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
+TPageDebug::TPageDebug(TDeviceWorkspace &Workspace, TDebugPage &Page) : TWorkPageWidget(Workspace), FPage(Page)
 {
     setObjectName(QStringLiteral("Page_Debug"));
 
@@ -94,31 +78,31 @@ TPageDebug::TPageDebug(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
     page->addWidget(FGrid, 1);
 
     connect(FEditStartAddr, &QSpinBox::valueChanged, this,
-            [this](int Value) { Run([this, Value] { Workspace().DebugPage().Edit_StartAddr = Value; }); });
+            [this](int Value) { Run([this, Value] { FPage.Edit_StartAddr = Value; }); });
     connect(FEditEndAddr, &QSpinBox::valueChanged, this,
-            [this](int Value) { Run([this, Value] { Workspace().DebugPage().Edit_EndAddr = Value; }); });
+            [this](int Value) { Run([this, Value] { FPage.Edit_EndAddr = Value; }); });
     connect(FBtnOnlineCheck, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().DebugPage().Btn_OnlineCheckClick(); }); });
+            [this] { Run([this] { FPage.Btn_OnlineCheckClick(); }); });
     connect(FBtnDiagnose, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().DebugPage().Btn_DiagnoseClick(); }); });
+            [this] { Run([this] { FPage.Btn_DiagnoseClick(); }); });
     connect(FBtnPrintDebug, &QPushButton::clicked, this, [this] { Run([this] { Btn_PrintDebugClick(); }); });
     connect(FBtnExportDebug, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().DebugPage().Btn_ExportDebugClick(); }); });
+            [this] { Run([this] { FPage.Btn_ExportDebugClick(); }); });
+    BindGrid();
+    Page.SetView(*this);
 }
 
-void TPageDebug::BindCore()
+void TPageDebug::BindGrid()
 {
-    if (FModel)
-        return;
-    TDebugPage &debug = Workspace().DebugPage();
-    FModel = new TDatasetTableModel(debug.Query_Debug, Frame().Prompts(), this);
+    TDebugPage &debug = FPage;
+    FModel = new TDatasetTableModel(debug.Query_Debug, Prompts(), this);
     FModel->SetReadOnly(true);
     // The Dip column is never filled; the state comes before the voltages.
     FModel->SetColumnFields({DebugField::Address, DebugField::RoomNo, DebugField::Name, DebugField::Online,
                              DebugField::WorkVoltage, DebugField::StandbyVoltage});
     FGrid->MinimumWidth = [this](int Column) {
         const TField *field = FModel->FieldOfColumn(Column);
-        return field ? DebugColumnWidth(field->FieldName()) : 80;
+        return field ? DebugColumnWidths.Of(field->FieldName()) : 80;
     };
     FGrid->StretchColumn = [this] { return FModel->ColumnOfField(DebugField::Name); };
     FGrid->setModel(new TDebugGridModel(*FModel, this));
@@ -130,7 +114,6 @@ void TPageDebug::BindCore()
 
 void TPageDebug::ApplyLanguage()
 {
-    BindCore();
     FLabelPDebugUserCode->setText(Txt::Label_PDebugUserCode);
     FEditStartAddr->setAccessibleName(Txt::Label_PDebugUserCode);
     FEditStartAddr->setAccessibleDescription(QStringLiteral("first"));
@@ -142,7 +125,7 @@ void TPageDebug::ApplyLanguage()
     FBtnExportDebug->setText(Txt::Btn_ExportDebug);
     FitResultButtons({FBtnOnlineCheck, FBtnDiagnose, FBtnPrintDebug, FBtnExportDebug});
     FGrid->setAccessibleName(Txt::Label_PageDebug);
-    Workspace().DebugPage().ApplyLanguage();
+    FPage.ApplyLanguage();
     FGrid->FitColumns();
 }
 
@@ -154,13 +137,12 @@ void TPageDebug::SetVoltageColumnsShown(bool)
 
 void TPageDebug::RefreshDebugGrid()
 {
-    if (FModel)
-        FGrid->scrollToBottom();
+    FGrid->scrollToBottom();
 }
 
 void TPageDebug::Btn_PrintDebugClick()
 {
-    TDebugPage &debug = Workspace().DebugPage();
+    TDebugPage &debug = FPage;
     const std::optional<TReport> report = DebugPageReport(debug, ReportHeaderOf(Workspace(), debug.RunTime()));
     if (report)
         ShowReportPreview(*report, this);

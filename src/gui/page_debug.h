@@ -1,31 +1,33 @@
 #pragma once
 
 #include "gui/work_page.h"
+#include "workspace/workspace_view.h"
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class TDatasetTableModel;
+class TDebugPage;
 class TResultGrid;
 
 // Page_Debug: which indoor monitors answer over a range of user codes
 // (online check), and the voltages they report (diagnose).
-class TPageDebug : public TWorkPageWidget {
+class TPageDebug : public TWorkPageWidget, public TDebugView {
     Q_OBJECT
 public:
-    explicit TPageDebug(TDefDeviceWorkFrame &Frame);
+    TPageDebug(TDeviceWorkspace &Workspace, TDebugPage &Page);
 
     void ApplyLanguage() override;
 
-    void SetVoltageColumnsShown(bool Shown);
-    void RefreshDebugGrid();
+    void SetVoltageColumnsShown(bool Shown) override;
+    void RefreshDebugGrid() override;
 
 private:
-    // Once the workspace exists: the grid on Query_Debug, the range as the
-    // core holds it.
-    void BindCore();
+    // The grid on Query_Debug, the range as the core holds it.
+    void BindGrid();
     void Btn_PrintDebugClick();
 
+    TDebugPage &FPage;
     QLabel *FLabelPDebugUserCode;
     QSpinBox *FEditStartAddr;
     QLabel *FLabelRangeDash;

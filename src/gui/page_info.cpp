@@ -8,23 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/page_widgets.h"
 #include "gui/pictures.h"
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
-namespace {
-
-QLabel *NamedLabel(QWidget *Parent, const char *Name)
-{
-    auto *label = new QLabel(Parent);
-    label->setObjectName(QLatin1String(Name));
-    return label;
-}
-
-} // namespace
-
-TPageInfo::TPageInfo(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
+TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageWidget(Workspace), FTags(Tags)
 {
     setObjectName(QStringLiteral("Page_Info"));
 
@@ -43,7 +32,7 @@ TPageInfo::TPageInfo(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
         l->setFont(f);
     }
     FLabelPDevLink->setStyleSheet(QStringLiteral("color: #1f7a34;"));
-    FLabelPDevUnLink->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    FLabelPDevUnLink->setStyleSheet(WarningStyle());
     FLabelPDevLink->setVisible(false);
 
     FRows = {{
@@ -134,11 +123,14 @@ TPageInfo::TPageInfo(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
 
     // Every change of a tag, typed or filled by a read, marks the document.
     for (QLineEdit *e : {FEditProjectName, FEditDeviceName})
-        connect(e, &QLineEdit::textChanged, this, [this] { Run([this] { this->Frame().MarkChanged(); }); });
+        connect(e, &QLineEdit::textChanged, this, [this] { Run([this] { MarkChanged(); }); });
     connect(FBtnDownloadTags, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().ParamPage().Btn_DownloadTagsClick(); }); });
+            [this] { Run([this] { FTags.Btn_DownloadTagsClick(); }); });
     connect(FBtnClearTags, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().ParamPage().Btn_ClearTagsClick(); }); });
+            [this] { Run([this] { FTags.Btn_ClearTagsClick(); }); });
+
+    Workspace.SetInfoView(*this);
+    Tags.SetTagView(*this);
 }
 
 void TPageInfo::ApplyLanguage()

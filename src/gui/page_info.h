@@ -10,23 +10,25 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TParamPage;
 
 // Page_Info, the Information page: the door station's identity and card
-// summary, whether it is linked, and the two installer tags.
-class TPageInfo : public TWorkPageWidget {
+// summary, whether it is linked, and the two installer tags (of Tags).
+class TPageInfo : public TWorkPageWidget, public TInfoView, public TTagView {
     Q_OBJECT
 public:
-    explicit TPageInfo(TDefDeviceWorkFrame &Frame);
+    TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags);
 
     void ApplyLanguage() override;
 
-    void ShowDeviceInfo(const TDeviceInfoTexts &Texts);
+    void ShowDeviceInfo(const TDeviceInfoTexts &Texts) override;
     // Label_PDevLink when Linked, Label_PDevUnLink otherwise.
     void ShowLinked(bool Linked);
-    void ShowTags(const TTagValues &Values);
-    TTagValues CollectTags();
+    void ShowTags(const TTagValues &Values) override;
+    TTagValues CollectTags() override;
 
 private:
+    TParamPage &FTags;
     struct TInfoRow {
         QLabel *Caption;
         QLabel *Value;

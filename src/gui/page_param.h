@@ -5,23 +5,25 @@
 #include "gui/param_controls.h"
 #include "gui/work_page.h"
 #include "workspace/params_page.h"
+#include "workspace/workspace_view.h"
 
 class QGroupBox;
 
 // Page_Param, the Parameter page: the door station's timings and options
 // in GB_DevParam, Restore To Default and Download Parameter below.
-class TPageParam : public TWorkPageWidget {
+class TPageParam : public TWorkPageWidget, public TParamView {
     Q_OBJECT
 public:
-    explicit TPageParam(TDefDeviceWorkFrame &Frame);
+    TPageParam(TDeviceWorkspace &Workspace, TParamPage &Page);
     ~TPageParam() override;
 
     void ApplyLanguage() override;
 
-    void ShowParams(const TParamValues &Values);
-    TParamValues CollectParams();
+    void ShowParams(const TParamValues &Values) override;
+    TParamValues CollectParams() override;
 
 private:
+    TParamPage &FPage;
     QGroupBox *FGBDevParam;
     std::unique_ptr<TParamRows> FRows;
     TParamBinding<TParamValues> FBinding;

@@ -12,7 +12,6 @@
 
 #include "common/dataset_model.h"
 #include "common/prompts.h"
-#include "gui/work_frame.h"
 #include "workspace/table_fields.h"
 #include "workspace/workspace.h"
 
@@ -134,8 +133,9 @@ QPushButton *PageButton(const char *Name, const QString &Text, QWidget *Parent)
 
 } // namespace
 
-TPageRoomTable::TPageRoomTable(TDefDeviceWorkFrame &Frame)
-    : TWorkPageWidget(Frame),
+TPageRoomTable::TPageRoomTable(TDeviceWorkspace &Workspace, TRoomTablePage &Page)
+    : TWorkPageWidget(Workspace),
+      FPage(Page),
       FGrid(new TRoomTableGrid(this)),
       FBtnDownloadRoomTable(PageButton("Btn_DownloadRoomTable", QStringLiteral("Download Room Table"), this)),
       FBtnImportNameList(PageButton("Btn_ImportNameList", QStringLiteral("Import"), this)),
@@ -182,26 +182,26 @@ TPageRoomTable::TPageRoomTable(TDefDeviceWorkFrame &Frame)
     page->addLayout(buttons);
 
     connect(FBtnDownloadRoomTable, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().RoomTablePage().Btn_DownloadRoomTableClick(); }); });
+            [this] { Run([this] { FPage.Btn_DownloadRoomTableClick(); }); });
     connect(FBtnImportNameList, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().RoomTablePage().Btn_ImportClick(); }); });
+            [this] { Run([this] { FPage.Btn_ImportClick(); }); });
     connect(FBtnExportNameList, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().RoomTablePage().Btn_ExportClick(); }); });
+            [this] { Run([this] { FPage.Btn_ExportClick(); }); });
     const auto sortBy = [this](TRoomTableOrder Order) {
-        Run([this, Order] { Workspace().RoomTablePage().SortBy(Order); });
+        Run([this, Order] { FPage.SortBy(Order); });
         ShowOrder();
     };
     connect(FBtnSortByRoomNo, &QPushButton::clicked, this, [sortBy] { sortBy(TRoomTableOrder::RoomNo); });
     connect(FBtnSortByName, &QPushButton::clicked, this, [sortBy] { sortBy(TRoomTableOrder::Name); });
+    BindGrid();
+    Page.SetView(*this);
 }
 
 TPageRoomTable::~TPageRoomTable() = default;
 
-void TPageRoomTable::Bind()
+void TPageRoomTable::BindGrid()
 {
-    if (FModel)
-        return;
-    FModel = new TDatasetTableModel(Workspace().RoomTablePage().Query_RoomTable, Frame().Prompts(), this);
+    FModel = new TDatasetTableModel(FPage.Query_RoomTable, Prompts(), this);
     FModel->SetColumnFields({RoomTableField::RoomAddr, RoomTableField::RoomNo, RoomTableField::UserCode,
                              RoomTableField::UserName});
     FGrid->setModel(FModel);
@@ -213,30 +213,21 @@ void TPageRoomTable::Bind()
     header->setStretchLastSection(true);
 }
 
-void TPageRoomTable::ApplyLanguage()
-{
-    // The first call comes once the workspace exists.
-    Bind();
-}
-
 void TPageRoomTable::showEvent(QShowEvent *Event)
 {
-    Bind();
     ShowOrder();
     TWorkPageWidget::showEvent(Event);
 }
 
 void TPageRoomTable::ShowOrder()
 {
-    if (!FModel)
-        return;
-    const TRoomTableOrder order = Workspace().RoomTablePage().Order();
+    const TRoomTableOrder order = FPage.Order();
     FBtnSortByRoomNo->setChecked(order == TRoomTableOrder::RoomNo);
     FBtnSortByName->setChecked(order == TRoomTableOrder::Name);
 }
 
 void TPageRoomTable::CommitRoomTableEdit()
 {
-    if (FModel && !FGrid->CommitEdit())
+    if (!FGrid->CommitEdit())
         SilentAbort();
 }

@@ -10,9 +10,9 @@
 #include "common/dataset_model.h"
 #include "gui/grid_models.h"
 #include "gui/pictures.h"
+#include "gui/page_widgets.h"
 #include "gui/report_preview.h"
 #include "gui/result_grid.h"
-#include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "reports/report.h"
 #include "workspace/table_fields.h"
@@ -26,34 +26,18 @@ constexpr int TraceTimerInterval = 100;
 // over several turns, painting and taking input between them.
 constexpr int RowsPerTurn = 5000;
 
-QPushButton *NamedButton(QWidget *Parent, const char *Name)
-{
-    auto *button = new QPushButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Least widths: a row number up to 100,000, a time with seconds, a command
 // name; the data takes the rest.
-int TraceColumnWidth(const QString &Field)
-{
-    if (Field == TraceField::No)
-        return 56;
-    if (Field == TraceField::TraceTime)
-        return 72;
-    if (Field == TraceField::TransSucc)
-        return 90;
-    if (Field == TraceField::TransData)
-        return 100;
-    return 64;
-}
+const TColumnWidths TraceColumnWidths {
+    {{TraceField::No, 56}, {TraceField::TraceTime, 72}, {TraceField::TransSucc, 90}, {TraceField::TransData, 100}},
+    64,
+};
 
 constexpr int NameColumnWidth = 175;
 
 } // namespace
 
-TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
+TPageTrace::TPageTrace(TDeviceWorkspace &Workspace, TTracePage &Page) : TWorkPageWidget(Workspace), FPage(Page)
 {
     setObjectName(QStringLiteral("Page_Trace"));
 
@@ -96,29 +80,26 @@ TPageTrace::TPageTrace(TDefDeviceWorkFrame &Frame) : TWorkPageWidget(Frame)
     page->addWidget(FGrid, 1);
 
     connect(FBtnStartTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_StartTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_StartTraceClick(); }); });
     connect(FBtnStopTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_StopTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_StopTraceClick(); }); });
     connect(FBtnClearTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_ClearTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_ClearTraceClick(); }); });
     connect(FBtnPrintTrace, &QPushButton::clicked, this, [this] { Run([this] { Btn_PrintTraceClick(); }); });
     connect(FBtnExportTrace, &QPushButton::clicked, this,
-            [this] { Run([this] { Workspace().TracePage().Btn_ExportTraceClick(); }); });
+            [this] { Run([this] { FPage.Btn_ExportTraceClick(); }); });
     connect(FTraceTimer, &QTimer::timeout, this, &TPageTrace::TraceTimerTimer);
     connect(FMoreRows, &QTimer::timeout, this, &TPageTrace::TraceTimerTimer);
-    connect(FEditTraceFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
-        if (FFilter)
-            FFilter->SetFilterText(Text);
-    });
+    connect(FEditTraceFilter, &QLineEdit::textChanged, this,
+            [this](const QString &Text) { Run([this, Text] { FFilter->SetFilterText(Text); }); });
+    BindGrid();
+    Page.SetView(*this);
 }
 
-void TPageTrace::BindCore()
+void TPageTrace::BindGrid()
 {
-    if (FModel)
-        return;
-    TTracePage &trace = Workspace().TracePage();
-    trace.MaxRowsPerTick = RowsPerTurn;
-    FModel = new TDatasetTableModel(trace.Query_Trace, Frame().Prompts(), this);
+    FPage.MaxRowsPerTick = RowsPerTurn;
+    FModel = new TDatasetTableModel(FPage.Query_Trace, Prompts(), this);
     FModel->SetReadOnly(true);
     FFilter = new TTraceFilterModel(*FModel, this);
     FFilter->SetFilterText(FEditTraceFilter->text());
@@ -127,7 +108,7 @@ void TPageTrace::BindCore()
         if (Column == FNames->NameColumn())
             return NameColumnWidth;
         const TField *field = FModel->FieldOfColumn(Column > FNames->NameColumn() ? Column - 1 : Column);
-        return field ? TraceColumnWidth(field->FieldName()) : 64;
+        return field ? TraceColumnWidths.Of(field->FieldName()) : 64;
     };
     FGrid->setModel(FNames);
     // Rows come in batches; the grid follows them only from the bottom.
@@ -140,7 +121,6 @@ void TPageTrace::BindCore()
 
 void TPageTrace::ApplyLanguage()
 {
-    BindCore();
     FBtnStartTrace->setText(Txt::Btn_StartTrace);
     FBtnStopTrace->setText(Txt::Btn_StopTrace);
     FBtnClearTrace->setText(Txt::Btn_ClearTrace);
@@ -156,7 +136,7 @@ void TPageTrace::ApplyLanguage()
                                      .join(QStringLiteral(", ")));
     FEditTraceFilter->setAccessibleName(what.join(QStringLiteral(", ")));
     FGrid->setAccessibleName(Txt::Label_PageTrace);
-    Workspace().TracePage().ApplyLanguage();
+    FPage.ApplyLanguage();
     FGrid->FitColumns();
 }
 
@@ -178,14 +158,14 @@ void TPageTrace::SetTraceTimer(bool On)
 void TPageTrace::TraceTimerTimer()
 {
     Run([this] {
-        if (Workspace().TracePage().TraceTimerTimer())
+        if (FPage.TraceTimerTimer())
             FMoreRows->start();
     });
 }
 
 void TPageTrace::Btn_PrintTraceClick()
 {
-    TTracePage &trace = Workspace().TracePage();
+    TTracePage &trace = FPage;
     if (trace.Query_Trace.IsEmpty())
         return;
     ShowReportPreview(TraceReport(trace.Query_Trace, ReportHeaderOf(Workspace(), trace.RunTime())), this);

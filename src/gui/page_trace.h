@@ -1,12 +1,14 @@
 #pragma once
 
 #include "gui/work_page.h"
+#include "workspace/workspace_view.h"
 
 class QLineEdit;
 class QPushButton;
 class QTimer;
 class TDatasetTableModel;
 class TResultGrid;
+class TTracePage;
 class TTraceFilterModel;
 class TTraceNameModel;
 
@@ -14,23 +16,24 @@ class TTraceNameModel;
 // moved into the grid by TraceTimer. The grid follows the newest row until
 // the user scrolls away from the bottom, and a filter box narrows it to the
 // rows whose source, destination or command code match.
-class TPageTrace : public TWorkPageWidget {
+class TPageTrace : public TWorkPageWidget, public TTraceView {
     Q_OBJECT
 public:
-    explicit TPageTrace(TDefDeviceWorkFrame &Frame);
+    TPageTrace(TDeviceWorkspace &Workspace, TTracePage &Page);
 
     void ApplyLanguage() override;
 
-    void SetTraceRunning(bool Running);
-    void SetTraceTimer(bool On);
+    void SetTraceRunning(bool Running) override;
+    void SetTraceTimer(bool On) override;
 
 private:
-    // Once the workspace exists: the grid on Query_Trace.
-    void BindCore();
+    // The grid on Query_Trace.
+    void BindGrid();
     void Btn_PrintTraceClick();
     // TraceTimer, and the next turn while records wait.
     void TraceTimerTimer();
 
+    TTracePage &FPage;
     QPushButton *FBtnStartTrace;
     QPushButton *FBtnStopTrace;
     QPushButton *FBtnClearTrace;

@@ -99,6 +99,39 @@ void BindList(TOptionBox *List, const std::function<void()> &Changed)
     QObject::connect(List, &QComboBox::currentIndexChanged, List, [Changed] { Changed(); });
 }
 
+void BindTypedList(TOptionBox *List, const std::function<void()> &Changed)
+{
+    QObject::connect(List, &QComboBox::currentTextChanged, List, [Changed] { Changed(); });
+}
+
+void BindEdit(QLineEdit *Edit, const std::function<void()> &Changed)
+{
+    QObject::connect(Edit, &QLineEdit::textChanged, Edit, [Changed] { Changed(); });
+}
+
+void ShowEditText(QLineEdit *Edit, const QString &Text)
+{
+    Edit->setText(Text);
+}
+
+QString EditText(const QLineEdit *Edit)
+{
+    return Edit->text();
+}
+
+QLineEdit *ShownEdit(const char *Name, QWidget *Parent)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    // Looks shown, not editable.
+    QPalette shown = edit->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    edit->setPalette(shown);
+    return edit;
+}
+
 int CommittedValue(QSpinBox *Spin)
 {
     Spin->interpretText();
@@ -157,6 +190,13 @@ TSecretEdit SecretEdit(const char *Name, int MaxLength, QWidget *Parent)
     row->addWidget(edit, 1);
     row->addWidget(show);
     return {cell, edit, show};
+}
+
+void ApplySecretLanguage(QLineEdit *Edit, QToolButton *Show)
+{
+    const QString shows = QStringLiteral("Show %1").arg(Edit->accessibleName());
+    Show->setToolTip(shows);
+    Show->setAccessibleName(shows);
 }
 
 // ---- TParamRows

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QWidget>
 
 #include "workspace/params_page.h"
 
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // The named text of a key of the language files; the key must exist.
 QString *NamedText(const char *Key);
@@ -71,6 +71,7 @@ public:
     }
     void ApplyLanguage();
     QGridLayout *Layout() const { return FGrid; }
+    int Count() const { return int(FRows.size()); }
 
 private:
     struct TRow {
@@ -96,36 +97,33 @@ struct TNotedButton {
 QWidget *NotedButtonBar(const std::vector<TNotedButton> &Buttons, QWidget *Parent);
 TNotedButton NotedButton(const char *Name, const char *TextKey, const char *NoteKey, QWidget *Parent);
 
-// One field of a parameter group bound to a value: a spin edit when Items
-// is empty, else a list of those keys whose value is index + Offset.
-template <class TValues>
-struct TParamField {
-    const char *Control;
-    int TValues::*Value;
-    const char *Caption;
-    const char *Description;
-    TSpinRange Range;
-    std::vector<const char *> Items;
-    int Offset;
-};
+// A text edit that shows a value the user does not edit.
+QLineEdit *ShownEdit(const char *Name, QWidget *Parent);
 
-// The controls of a parameter group made from one table of fields.
+// The controls of a parameter group made from the workspace's table of
+// fields: each row's control, caption and description, bound to its value.
 template <class TValues>
 class TParamBinding {
 public:
-    // Changed runs on every change of a value, by the user or the program.
-    void Build(const std::vector<TParamField<TValues>> &Fields, TParamRows &Rows, QWidget *Parent,
+    // The fields of Part, in order, into Rows. Changed runs on every change
+    // of an edited value, by the user or the program.
+    void Build(const std::vector<TPageField<TValues>> &Fields, int Part, TParamRows &Rows, QWidget *Parent,
                const std::function<void()> &Changed);
     void ApplyLanguage();
     void Show(const TValues &Values);
-    // Commits a value still being typed first.
+    // One text field alone, the others left as the user has them.
+    void Show(const TValues &Values, QString TValues::*Text);
+    // The edited values; those shown only stay as Values has them. Commits
+    // a value still being typed first.
     void Collect(TValues &Values);
 
 private:
     struct TBound {
-        int TValues::*Value;
-        QSpinBox *Spin;
-        TOptionBox *List;
+        TPageField<TValues> Field;
+        QSpinBox *Spin = nullptr;
+        TOptionBox *List = nullptr;
+        QLineEdit *Edit = nullptr;
+        QToolButton *ShowSecret = nullptr;
     };
     std::vector<TBound> FBound;
 };
@@ -133,23 +131,52 @@ private:
 // Implementation of the template, for the two pages that use it.
 void BindSpin(QSpinBox *Spin, const std::function<void()> &Changed);
 void BindList(TOptionBox *List, const std::function<void()> &Changed);
+void BindTypedList(TOptionBox *List, const std::function<void()> &Changed);
+void BindEdit(QLineEdit *Edit, const std::function<void()> &Changed);
 int CommittedValue(QSpinBox *Spin);
 void ShowSpinValue(QSpinBox *Spin, int Value);
+void ShowEditText(QLineEdit *Edit, const QString &Text);
+QString EditText(const QLineEdit *Edit);
+void ApplySecretLanguage(QLineEdit *Edit, QToolButton *Show);
 
 template <class TValues>
-void TParamBinding<TValues>::Build(const std::vector<TParamField<TValues>> &Fields, TParamRows &Rows,
+void TParamBinding<TValues>::Build(const std::vector<TPageField<TValues>> &Fields, int Part, TParamRows &Rows,
                                    QWidget *Parent, const std::function<void()> &Changed)
 {
-    for (const TParamField<TValues> &f : Fields) {
-        TBound bound {f.Value, nullptr, nullptr};
-        if (f.Items.empty()) {
-            bound.Spin = ParamSpin(f.Control, f.Range, Parent);
+    for (const TPageField<TValues> &f : Fields) {
+        if (f.Part != Part)
+            continue;
+        const TFieldLook &look = f.Look;
+        TBound bound {f};
+        switch (look.Kind) {
+        case TFieldKind::Spin:
+            bound.Spin = ParamSpin(look.Control, look.Range, Parent);
             BindSpin(bound.Spin, Changed);
-            Rows.Add(bound.Spin, f.Caption, f.Description);
-        } else {
-            bound.List = new TOptionBox(f.Control, f.Items, f.Offset, false, Parent);
-            BindList(bound.List, Changed);
-            Rows.Add(bound.List, f.Caption, f.Description);
+            Rows.Add(bound.Spin, look.Caption, look.Description);
+            break;
+        case TFieldKind::List:
+        case TFieldKind::TypedList: {
+            const bool typed = look.Kind == TFieldKind::TypedList;
+            bound.List = new TOptionBox(look.Control, look.Items, look.Offset, typed, Parent);
+            if (typed)
+                BindTypedList(bound.List, Changed);
+            else
+                BindList(bound.List, Changed);
+            Rows.Add(bound.List, look.Caption, look.Description);
+            break;
+        }
+        case TFieldKind::Secret: {
+            const TSecretEdit secret = SecretEdit(look.Control, look.MaxLength, Parent);
+            bound.Edit = secret.Edit;
+            bound.ShowSecret = secret.Show;
+            BindEdit(secret.Edit, Changed);
+            Rows.Add(secret.Cell, secret.Edit, look.Caption, look.Description);
+            break;
+        }
+        case TFieldKind::Shown:
+            bound.Edit = ShownEdit(look.Control, Parent);
+            Rows.Add(bound.Edit, look.Caption, look.Description);
+            break;
         }
         FBound.push_back(bound);
     }
@@ -158,9 +185,12 @@ void TParamBinding<TValues>::Build(const std::vector<TParamField<TValues>> &Fiel
 template <class TValues>
 void TParamBinding<TValues>::ApplyLanguage()
 {
-    for (const TBound &b : FBound)
+    for (const TBound &b : FBound) {
         if (b.List)
             b.List->ApplyLanguage();
+        if (b.ShowSecret)
+            ApplySecretLanguage(b.Edit, b.ShowSecret);
+    }
 }
 
 template <class TValues>
@@ -168,15 +198,35 @@ void TParamBinding<TValues>::Show(const TValues &Values)
 {
     for (const TBound &b : FBound) {
         if (b.Spin)
-            ShowSpinValue(b.Spin, Values.*b.Value);
+            ShowSpinValue(b.Spin, Values.*b.Field.Int);
+        else if (b.List)
+            b.List->SetValue(Values.*b.Field.Int);
+        else if (b.Field.Text)
+            ShowEditText(b.Edit, Values.*b.Field.Text);
         else
-            b.List->SetValue(Values.*b.Value);
+            ShowEditText(b.Edit, QString::number(Values.*b.Field.Int));
     }
+}
+
+template <class TValues>
+void TParamBinding<TValues>::Show(const TValues &Values, QString TValues::*Text)
+{
+    for (const TBound &b : FBound)
+        if (b.Field.Text == Text)
+            ShowEditText(b.Edit, Values.*Text);
 }
 
 template <class TValues>
 void TParamBinding<TValues>::Collect(TValues &Values)
 {
-    for (const TBound &b : FBound)
-        Values.*b.Value = b.Spin ? CommittedValue(b.Spin) : b.List->Value();
+    for (const TBound &b : FBound) {
+        if (b.Field.Look.Kind == TFieldKind::Shown)
+            continue;
+        if (b.Spin)
+            Values.*b.Field.Int = CommittedValue(b.Spin);
+        else if (b.List)
+            Values.*b.Field.Int = b.List->Value();
+        else
+            Values.*b.Field.Text = EditText(b.Edit);
+    }
 }

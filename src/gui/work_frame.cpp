@@ -18,10 +18,18 @@
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
+namespace {
+
+// The Room Table page has no named text.
+const QString RoomTableCaption = QStringLiteral("Room Table");
+
+} // namespace
+
 TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, QWidget *Parent)
-    : TBaseFrame(Parent), FPrompts(Prompts)
+    : TBaseFrame(Parent), FPrompts(Prompts), FWorkspace(std::make_unique<TDeviceWorkspace>(Link, Prompts))
 {
     setObjectName(QStringLiteral("DefDeviceWorkFrame"));
+    FWorkspace->SetDocumentView(*this);
 
     FBtnUpload = new QPushButton(this);
     FBtnUpload->setObjectName(QStringLiteral("Btn_Upload"));
@@ -37,18 +45,23 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, Q
     // The bar comes and goes; the row keeps its height.
     FBtnUpload->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
+    // Each page is the view of its core page from here on.
+    TDeviceWorkspace &ws = *FWorkspace;
+    FPageInfo = new TPageInfo(ws, ws.ParamPage());
+    FPageAccess = new TPageAccess(ws, ws.CardFilePage(), ws.DeviceCardPage());
+    FTabs = {
+        {TWorkPage::Info, FPageInfo, &Txt::Label_PageInfo},
+        {TWorkPage::Param, new TPageParam(ws, ws.ParamPage()), &Txt::Label_PageParam},
+        {TWorkPage::AdvParam, new TPageAdvParam(ws, ws.AdvParamPage()), &Txt::Label_PageAdvParam},
+        {TWorkPage::Access, FPageAccess, &Txt::Label_PageAccess},
+        {TWorkPage::RoomTable, new TPageRoomTable(ws, ws.RoomTablePage()), &RoomTableCaption},
+        {TWorkPage::Debug, new TPageDebug(ws, ws.DebugPage()), &Txt::Label_PageDebug},
+        {TWorkPage::Trace, new TPageTrace(ws, ws.TracePage()), &Txt::Label_PageTrace},
+    };
     FWorkPage = new QTabWidget(this);
     FWorkPage->setObjectName(QStringLiteral("WorkPage"));
-    FPageInfo = new TPageInfo(*this);
-    FPageParam = new TPageParam(*this);
-    FPageAdvParam = new TPageAdvParam(*this);
-    FPageAccess = new TPageAccess(*this);
-    FPageRoomTable = new TPageRoomTable(*this);
-    FPageDebug = new TPageDebug(*this);
-    FPageTrace = new TPageTrace(*this);
-    for (QWidget *page : std::initializer_list<QWidget *> {FPageInfo, FPageParam, FPageAdvParam, FPageAccess,
-                                                          FPageRoomTable, FPageDebug, FPageTrace})
-        FWorkPage->addTab(page, QString());
+    for (const TTab &tab : FTabs)
+        FWorkPage->addTab(tab.Widget, QString());
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
@@ -67,8 +80,7 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, Q
     connect(FBtnUpload, &QPushButton::clicked, this, [this] { Run([this] { FWorkspace->Btn_UploadClick(); }); });
     connect(FWorkPage, &QTabWidget::currentChanged, this, [this](int Index) { Run([this, Index] { WorkPageChange(Index); }); });
 
-    // The one place the core's workspace is made; it shows its defaults at once.
-    FWorkspace = std::make_unique<TDeviceWorkspace>(Link, *this, Prompts);
+    FWorkspace->Start();
     ApplyLanguage();
 }
 
@@ -83,17 +95,10 @@ void TDefDeviceWorkFrame::ApplyLanguage()
 {
     FBtnUpload->setText(Txt::Btn_Upload);
     FBtnUpload->setToolTip(Txt::Btn_UploadHint);
-    FWorkPage->setTabText(PageInfo, Txt::Label_PageInfo);
-    FWorkPage->setTabText(PageParam, Txt::Label_PageParam);
-    FWorkPage->setTabText(PageAdvParam, Txt::Label_PageAdvParam);
-    FWorkPage->setTabText(PageAccess, Txt::Label_PageAccess);
-    // The Room Table page has no named text.
-    FWorkPage->setTabText(PageRoomTable, QStringLiteral("Room Table"));
-    FWorkPage->setTabText(PageDebug, Txt::Label_PageDebug);
-    FWorkPage->setTabText(PageTrace, Txt::Label_PageTrace);
-    for (TWorkPageWidget *page : std::initializer_list<TWorkPageWidget *> {
-             FPageInfo, FPageParam, FPageAdvParam, FPageAccess, FPageRoomTable, FPageDebug, FPageTrace})
-        page->ApplyLanguage();
+    for (int i = 0; i < int(FTabs.size()); ++i) {
+        FWorkPage->setTabText(i, *FTabs[std::size_t(i)].Caption);
+        FTabs[std::size_t(i)].Widget->ApplyLanguage();
+    }
     FWorkspace->ApplyLanguage();
 }
 
@@ -102,16 +107,9 @@ void TDefDeviceWorkFrame::ShowLinked(bool Linked)
     FPageInfo->ShowLinked(Linked);
 }
 
-void TDefDeviceWorkFrame::MarkChanged()
-{
-    if (FWorkspace)
-        FWorkspace->MarkChanged();
-}
-
 void TDefDeviceWorkFrame::StopCardScan()
 {
-    FWorkspace->CardFilePage().Chk_ScanFromDeviceClick(false);
-    FPageAccess->SetScanFromDevice(false);
+    FPageAccess->StopCardScan();
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int Index)
@@ -120,58 +118,14 @@ void TDefDeviceWorkFrame::WorkPageChange(int Index)
         return;
     // The tab has already changed; when the page left may not be left (a
     // trace that would not stop), it comes back before anything is painted.
-    if (!FWorkspace->WorkPageChanging(TWorkPage(FCurrentPage))) {
+    if (!FWorkspace->WorkPageChanging(FTabs[std::size_t(FCurrentTab)].Page)) {
         FKeepingPage = true;
-        FWorkPage->setCurrentIndex(FCurrentPage);
+        FWorkPage->setCurrentIndex(FCurrentTab);
         FKeepingPage = false;
         return;
     }
-    FCurrentPage = Index;
-    FBtnUpload->setVisible(TDeviceWorkspace::UploadVisibleOn(TWorkPage(Index)));
-    FPageAccess->WorkPageChanged(Index == PageAccess);
-}
-
-// ---- TWorkspaceView: each page shows what belongs to it.
-
-void TDefDeviceWorkFrame::ShowDeviceInfo(const TDeviceInfoTexts &Texts) { FPageInfo->ShowDeviceInfo(Texts); }
-void TDefDeviceWorkFrame::SetDocumentTitle(const QString &Title) { emit DocumentTitleChanged(Title); }
-void TDefDeviceWorkFrame::ShowParams(const TParamValues &Values) { FPageParam->ShowParams(Values); }
-TParamValues TDefDeviceWorkFrame::CollectParams() { return FPageParam->CollectParams(); }
-void TDefDeviceWorkFrame::ShowTags(const TTagValues &Values) { FPageInfo->ShowTags(Values); }
-TTagValues TDefDeviceWorkFrame::CollectTags() { return FPageInfo->CollectTags(); }
-void TDefDeviceWorkFrame::ShowAdvParams(const TAdvParamValues &Values) { FPageAdvParam->ShowAdvParams(Values); }
-TAdvParamValues TDefDeviceWorkFrame::CollectAdvParams() { return FPageAdvParam->CollectAdvParams(); }
-void TDefDeviceWorkFrame::CommitRoomTableEdit() { FPageRoomTable->CommitRoomTableEdit(); }
-void TDefDeviceWorkFrame::SetVoltageColumnsShown(bool Shown) { FPageDebug->SetVoltageColumnsShown(Shown); }
-void TDefDeviceWorkFrame::RefreshDebugGrid() { FPageDebug->RefreshDebugGrid(); }
-void TDefDeviceWorkFrame::SetTraceRunning(bool Running) { FPageTrace->SetTraceRunning(Running); }
-void TDefDeviceWorkFrame::SetTraceTimer(bool On) { FPageTrace->SetTraceTimer(On); }
-void TDefDeviceWorkFrame::SetCardCount(int Count) { FPageAccess->SetCardCount(Count); }
-void TDefDeviceWorkFrame::SetCurrentAccessFileLabel(const QString &Text) { FPageAccess->SetCurrentAccessFileLabel(Text); }
-void TDefDeviceWorkFrame::FocusCardNoCell() { FPageAccess->FocusCardNoCell(); }
-void TDefDeviceWorkFrame::SetQuickCardNo(const QString &Text) { FPageAccess->SetQuickCardNo(Text); }
-void TDefDeviceWorkFrame::FocusQuickCardNo() { FPageAccess->FocusQuickCardNo(); }
-void TDefDeviceWorkFrame::SetScanFromDevice(bool Ticked) { FPageAccess->SetScanFromDevice(Ticked); }
-void TDefDeviceWorkFrame::SetScanTimer(bool On) { FPageAccess->SetScanTimer(On); }
-
-// Nothing to show: while the writes run the window takes no input, closing
-// included (the progress display lets no user event through and the close
-// query waits for the operation), so nothing can break them off here.
-void TDefDeviceWorkFrame::UnbrokenWriteBegun(const QString &, int) {}
-void TDefDeviceWorkFrame::UnbrokenWriteProgress(int) {}
-void TDefDeviceWorkFrame::UnbrokenWriteEnded() {}
-
-bool TDefDeviceWorkFrame::ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic)
-{
-    return FPageAccess->ShowCardView(Mode, Logic);
-}
-
-bool TDefDeviceWorkFrame::RunCardInputDialog(TCardInputLogic &Logic)
-{
-    return FPageAccess->RunCardInputDialog(Logic);
-}
-
-void TDefDeviceWorkFrame::RunMasterCardDialog(TMasterCardLogic &Logic)
-{
-    FPageAccess->RunMasterCardDialog(Logic);
+    FCurrentTab = Index;
+    const TWorkPage page = FTabs[std::size_t(Index)].Page;
+    FBtnUpload->setVisible(TDeviceWorkspace::UploadVisibleOn(page));
+    FPageAccess->WorkPageChanged(page == TWorkPage::Access);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "gui/base_form.h"
 #include "workspace/workspace_view.h"
@@ -13,23 +14,18 @@ class QTabWidget;
 class TDeviceLink;
 class TDeviceWorkspace;
 class TPageAccess;
-class TPageAdvParam;
-class TPageDebug;
 class TPageInfo;
-class TPageParam;
-class TPageRoomTable;
-class TPageTrace;
 class TPrompts;
+class TWorkPageWidget;
+enum class TWorkPage;
 
 // The device workspace that fills the main window: the Upload bar with its
 // status label and progress bar above the seven pages. It owns the core's
-// TDeviceWorkspace and is its view; each page shows what belongs to it.
-class TDefDeviceWorkFrame : public TBaseFrame, public TWorkspaceView {
+// TDeviceWorkspace, builds it first, then the pages on it (each page the
+// view of its core page), then starts it; it shows the document's title.
+class TDefDeviceWorkFrame : public TBaseFrame, public TDocumentView {
     Q_OBJECT
 public:
-    // Page indexes of WorkPage.
-    enum { PageInfo, PageParam, PageAdvParam, PageAccess, PageRoomTable, PageDebug, PageTrace };
-
     TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, QWidget *Parent = nullptr);
     ~TDefDeviceWorkFrame() override;
 
@@ -41,8 +37,6 @@ public:
     void ApplyLanguage() override;
     // The main window's link display: which of the two link labels shows.
     void ShowLinked(bool Linked);
-    // Marks the document changed; nothing before the workspace exists.
-    void MarkChanged();
     // At close: the quick card scan stops and its box is unticked.
     void StopCardScan();
 
@@ -50,56 +44,32 @@ public:
     QLabel *Label_UploadTip() const { return FLabelUploadTip; }
     QTabWidget *WorkPage() const { return FWorkPage; }
 
+    void SetDocumentTitle(const QString &Title) override { emit DocumentTitleChanged(Title); }
+
 signals:
     // The application title and the main window's caption.
     void DocumentTitleChanged(const QString &Title);
 
-public:
-    // ---- TWorkspaceView
-    void ShowDeviceInfo(const TDeviceInfoTexts &Texts) override;
-    void SetDocumentTitle(const QString &Title) override;
-    void ShowParams(const TParamValues &Values) override;
-    TParamValues CollectParams() override;
-    void ShowTags(const TTagValues &Values) override;
-    TTagValues CollectTags() override;
-    void ShowAdvParams(const TAdvParamValues &Values) override;
-    TAdvParamValues CollectAdvParams() override;
-    void CommitRoomTableEdit() override;
-    void SetVoltageColumnsShown(bool Shown) override;
-    void RefreshDebugGrid() override;
-    void SetTraceRunning(bool Running) override;
-    void SetTraceTimer(bool On) override;
-    void SetCardCount(int Count) override;
-    void SetCurrentAccessFileLabel(const QString &Text) override;
-    void FocusCardNoCell() override;
-    void SetQuickCardNo(const QString &Text) override;
-    void FocusQuickCardNo() override;
-    void SetScanFromDevice(bool Ticked) override;
-    void SetScanTimer(bool On) override;
-    void UnbrokenWriteBegun(const QString &What, int Total) override;
-    void UnbrokenWriteProgress(int Written) override;
-    void UnbrokenWriteEnded() override;
-    bool ShowCardView(TCardViewMode Mode, TCardViewLogic &Logic) override;
-    bool RunCardInputDialog(TCardInputLogic &Logic) override;
-    void RunMasterCardDialog(TMasterCardLogic &Logic) override;
-
 private:
+    // A tab of WorkPage, in tab order.
+    struct TTab {
+        TWorkPage Page;
+        TWorkPageWidget *Widget;
+        const QString *Caption;
+    };
+
     void WorkPageChange(int Index);
 
     TPrompts &FPrompts;
+    // First: the pages are built on it.
+    std::unique_ptr<TDeviceWorkspace> FWorkspace;
     QPushButton *FBtnUpload;
     QLabel *FLabelUploadTip;
     QProgressBar *FProgressBar;
     QTabWidget *FWorkPage;
     TPageInfo *FPageInfo;
-    TPageParam *FPageParam;
-    TPageAdvParam *FPageAdvParam;
     TPageAccess *FPageAccess;
-    TPageRoomTable *FPageRoomTable;
-    TPageDebug *FPageDebug;
-    TPageTrace *FPageTrace;
-    int FCurrentPage = PageInfo;
+    std::vector<TTab> FTabs;
+    int FCurrentTab = 0;
     bool FKeepingPage = false;
-    // Last: created once the pages exist, since it shows itself at once.
-    std::unique_ptr<TDeviceWorkspace> FWorkspace;
 };

@@ -1,15 +1,21 @@
 #include "gui/work_page.h"
 
-#include "gui/work_frame.h"
+#include "gui/gui_action.h"
+#include "workspace/workspace.h"
 
-TWorkPageWidget::TWorkPageWidget(TDefDeviceWorkFrame &Frame) : QWidget(nullptr), FFrame(Frame) {}
+TWorkPageWidget::TWorkPageWidget(TDeviceWorkspace &Workspace) : QWidget(nullptr), FWorkspace(Workspace) {}
 
-TDeviceWorkspace &TWorkPageWidget::Workspace() const
+TPrompts &TWorkPageWidget::Prompts() const
 {
-    return FFrame.Workspace();
+    return FWorkspace.Prompts();
 }
 
-void TWorkPageWidget::Run(const std::function<void()> &Body) const
+bool TWorkPageWidget::Run(const std::function<void()> &Body) const
 {
-    FFrame.Run(Body);
+    return RunGuiAction(FWorkspace.Prompts(), Body);
+}
+
+void TWorkPageWidget::MarkChanged() const
+{
+    FWorkspace.MarkChanged();
 }

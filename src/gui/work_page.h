@@ -4,24 +4,27 @@
 
 #include <QWidget>
 
-class TDefDeviceWorkFrame;
 class TDeviceWorkspace;
+class TPrompts;
 
-// Base of the workspace's pages. A page reaches the core through the frame
-// at the moment it needs it (the workspace is created after the pages) and
-// runs every slot's body through Run.
+// Base of the workspace's pages. A page is built on the workspace, which
+// exists before it, and on its core page, to which it attaches itself as
+// that page's view; it runs every slot's body through Run.
 class TWorkPageWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit TWorkPageWidget(TDefDeviceWorkFrame &Frame);
+    explicit TWorkPageWidget(TDeviceWorkspace &Workspace);
 
     virtual void ApplyLanguage() {}
 
 protected:
-    TDefDeviceWorkFrame &Frame() const { return FFrame; }
-    TDeviceWorkspace &Workspace() const;
-    void Run(const std::function<void()> &Body) const;
+    TDeviceWorkspace &Workspace() const { return FWorkspace; }
+    TPrompts &Prompts() const;
+    // Runs a slot's body through the one handler wrapper.
+    bool Run(const std::function<void()> &Body) const;
+    // A marked control changed: the document has unsaved changes.
+    void MarkChanged() const;
 
 private:
-    TDefDeviceWorkFrame &FFrame;
+    TDeviceWorkspace &FWorkspace;
 };

@@ -103,7 +103,7 @@ void TCardFilePage::Query_AccessBeforePost(TMySimpleADODataset &DataSet)
     if (DataSet.State() == dsInsert || cardNo != FSaveCardNo) {
         if (DataSet.UnderFindRecord(CardNoField, cardNo, QString(), QString())) {
             FContext.Prompts.ShowError(Txt::APP_AlreadyExistsCardNo);
-            FContext.View.FocusCardNoCell();
+            View().FocusCardNoCell();
             SilentAbort();
         }
     }
@@ -115,7 +115,7 @@ void TCardFilePage::Query_AccessAfterPost(TMySimpleADODataset &DataSet)
 {
     if (FLoadingAccess)
         return;
-    FContext.View.SetCardCount(DataSet.RecordCount());
+    View().SetCardCount(DataSet.RecordCount());
     FAccessFileChange = true;
 }
 
@@ -126,7 +126,7 @@ void TCardFilePage::Query_AccessAfterDelete(TMySimpleADODataset &DataSet)
 
 void TCardFilePage::Query_AccessAfterOpen(TMySimpleADODataset &DataSet)
 {
-    FContext.View.SetCardCount(DataSet.RecordCount());
+    View().SetCardCount(DataSet.RecordCount());
 }
 
 // ---- the list and its file ----
@@ -137,13 +137,13 @@ void TCardFilePage::NewAccessList()
         Query_Access.Close();
     Query_Access.CreateDataSet();
     FCurrAccessFile.clear();
-    FContext.View.SetCurrentAccessFileLabel(Txt::APP_UnNamed);
+    View().SetCurrentAccessFileLabel(Txt::APP_UnNamed);
 }
 
 void TCardFilePage::BindFile(const QString &FileName)
 {
     FCurrAccessFile = FileName;
-    FContext.View.SetCurrentAccessFileLabel(FileName);
+    View().SetCurrentAccessFileLabel(FileName);
 }
 
 TCardList TCardFilePage::RowCards()
@@ -225,7 +225,7 @@ void TCardFilePage::OpenAccessFile(const QString &FileName)
     const auto loadEnd = qScopeGuard([this] { EndLoading(); });
     FLoadingAccess = true;
     NewAccessList();
-    FContext.View.SetCurrentAccessFileLabel(FileName);
+    View().SetCurrentAccessFileLabel(FileName);
     InsertRows(cards);
     FAccessFileChange = false;
     FCurrAccessFile = FileName;
@@ -306,7 +306,7 @@ void TCardFilePage::EndLoading()
 {
     DropPendingInsert(Query_Access);
     FLoadingAccess = false;
-    FContext.View.SetCardCount(Query_Access.RecordCount());
+    View().SetCardCount(Query_Access.RecordCount());
 }
 
 void TCardFilePage::Btn_ImportfromdeviceClick()
@@ -427,7 +427,7 @@ void TCardFilePage::Btn_DownloadFileClick()
 void TCardFilePage::Btn_AccessFileAddClick()
 {
     Query_Access.Insert();
-    FContext.View.FocusCardNoCell();
+    View().FocusCardNoCell();
 }
 
 void TCardFilePage::Btn_AccessFileDeleteClick()
@@ -466,7 +466,7 @@ bool TCardFilePage::Edit_QuickCardNoKeyDown(const QString &Text)
         return false;
     if (Query_Access.UnderFindRecord(CardNoField, cardNo, QString(), QString())) {
         FContext.Prompts.ShowError(Txt::APP_AlreadyExistsCardNo);
-        FContext.View.FocusQuickCardNo();
+        View().FocusQuickCardNo();
         return false;
     }
     Query_Access.Insert();
@@ -478,8 +478,8 @@ bool TCardFilePage::Edit_QuickCardNoKeyDown(const QString &Text)
         DropPendingInsert(Query_Access);
         throw;
     }
-    FContext.View.SetQuickCardNo(QString());
-    FContext.View.FocusQuickCardNo();
+    View().SetQuickCardNo(QString());
+    View().FocusQuickCardNo();
     return true;
 }
 
@@ -487,13 +487,13 @@ void TCardFilePage::Chk_ScanFromDeviceClick(bool Ticked)
 {
     if (Ticked && FContext.DeviceLinked() && FCards.ArmCardScan()) {
         FScanFromDevice = true;
-        FContext.View.SetScanTimer(true);
+        View().SetScanTimer(true);
         return;
     }
     FScanFromDevice = false;
-    FContext.View.SetScanTimer(false);
+    View().SetScanTimer(false);
     if (Ticked)
-        FContext.View.SetScanFromDevice(false);
+        View().SetScanFromDevice(false);
 }
 
 bool TCardFilePage::FilePageInFront() const
@@ -510,14 +510,14 @@ void TCardFilePage::ScanTimerTimer()
     FInScanTick = true;
     const auto tickEnd = qScopeGuard([this] {
         FInScanTick = false;
-        FContext.View.SetScanTimer(FScanFromDevice);
+        View().SetScanTimer(FScanFromDevice);
     });
-    FContext.View.SetScanTimer(false);
+    View().SetScanTimer(false);
     const QString cardNo = FCards.PollPresentedCard();
     if (cardNo.isEmpty())
         return;
     FCards.ArmCardScan();
-    FContext.View.SetQuickCardNo(cardNo);
+    View().SetQuickCardNo(cardNo);
     Edit_QuickCardNoKeyDown(cardNo);
 }
 

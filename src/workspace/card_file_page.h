@@ -7,6 +7,7 @@
 #include "common/my_simple_dataset.h"
 #include "device/device_data.h"
 #include "workspace/workspace_context.h"
+#include "workspace/workspace_view.h"
 
 // The card list of the File Operation sub-page, in the order cards were added.
 void DeclareAccessTable(TMySimpleADODataset &Query_Access);
@@ -17,6 +18,9 @@ class TCardOperations;
 // edited row by row, by quick input or from the reader, and downloaded.
 class TCardFilePage {
 public:
+    // The window that shows this page; until one is attached, none.
+    void SetView(TCardFileView &View) { FView = &View; }
+
     // Indexes of the Access Control page's sub-pages (AccessPager).
     static constexpr int DevicePagerIndex = 0;
     static constexpr int FilePagerIndex = 1;
@@ -112,6 +116,8 @@ private:
     void ArmScanIfShown();
 
     TWorkspaceContext &FContext;
+    TCardFileView *FView = nullptr;
+    TCardFileView &View() { return FView ? *FView : FContext.NoWindow; }
     TCardOperations &FCards;
     QString FCurrAccessFile;
     bool FAccessFileChange = false;

@@ -141,7 +141,7 @@ void TCardOperations::DownloadCardFrames(const TCardFrames &Frames, TUnbrokenWri
 
 void TCardOperations::ReplaceDeviceCards(const TCardFrames &Frames, int CardCount, const QString &BackupFile)
 {
-    TUnbrokenWrite unbroken(FContext.View, QStringLiteral("cards"), CardCount);
+    TUnbrokenWrite unbroken(FContext, QStringLiteral("cards"), CardCount);
     ClearDeviceCards(BackupFile);
     FContext.Prompts.StepProgress(3);
     DownloadCardFrames(Frames, &unbroken, BackupFile);

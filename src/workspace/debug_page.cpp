@@ -117,7 +117,7 @@ void TDebugPage::SetVoltageColumns(bool Shown)
     FVoltageShown = Shown;
     Query_Debug.FieldByName(DebugField::WorkVoltage).SetVisible(Shown);
     Query_Debug.FieldByName(DebugField::StandbyVoltage).SetVisible(Shown);
-    FContext.View.SetVoltageColumnsShown(Shown);
+    View().SetVoltageColumnsShown(Shown);
 }
 
 QString TDebugPage::RoomNoAt(int Address, QString &Name) const
@@ -163,7 +163,7 @@ void TDebugPage::RunScan(bool Voltages, TFill &&Fill)
         else
             Query_Debug.FieldByName(DebugField::Online).SetAsInteger(msError);
         Query_Debug.Post();
-        FContext.View.RefreshDebugGrid();
+        View().RefreshDebugGrid();
         FContext.Prompts.StepProgress(-1);
     }
     FContext.Prompts.HideProgress();

@@ -6,6 +6,7 @@
 
 #include "common/my_simple_dataset.h"
 #include "workspace/workspace_context.h"
+#include "workspace/workspace_view.h"
 
 // Online check and diagnose results, one row per address.
 void DeclareDebugTable(TMySimpleADODataset &Query_Debug);
@@ -26,6 +27,9 @@ enum class TDebugReport { None, Online, Diagnose };
 // The Debug page: online check and diagnose over an address range.
 class TDebugPage {
 public:
+    // The window that shows this page; until one is attached, none.
+    void SetView(TDebugView &View) { FView = &View; }
+
     static constexpr int CheckTimeOut = 3000;
 
     explicit TDebugPage(TWorkspaceContext &Context);
@@ -83,6 +87,8 @@ private:
     QString RoomNoAt(int Address, QString &Name) const;
 
     TWorkspaceContext &FContext;
+    TDebugView *FView = nullptr;
+    TDebugView &View() { return FView ? *FView : FContext.NoWindow; }
     bool FVoltageShown = false;
     QDateTime FRunTime;
 };

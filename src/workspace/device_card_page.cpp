@@ -285,7 +285,7 @@ void TDeviceCardPage::Btn_AddAccessClick()
     FCards.CheckDeviceLinked();
     FCards.CheckAccessSupport();
     TCardInputLogic dialog(FContext, FCards);
-    while (FContext.View.RunCardInputDialog(dialog)) {
+    while (View().RunCardInputDialog(dialog)) {
     }
 }
 
@@ -349,7 +349,7 @@ void TDeviceCardPage::ShowCardView(TCardViewMode Mode, const TCardList &Cards, c
 {
     TCardViewLogic view(FContext, FCards, Mode, MCard_Add, MCard_Del);
     view.SetCardList(Cards);
-    if (!FContext.View.ShowCardView(Mode, view) && Mode == TCardViewMode::Download)
+    if (!View().ShowCardView(Mode, view) && Mode == TCardViewMode::Download)
         SilentAbort();
 }
 
@@ -399,7 +399,7 @@ void TDeviceCardPage::Btn_SettingManangerCardClick()
     QString mcardDel;
     ReadMasterCards(mcardAdd, mcardDel);
     TMasterCardLogic dialog(FContext, FCards, mcardAdd, mcardDel);
-    FContext.View.RunMasterCardDialog(dialog);
+    View().RunMasterCardDialog(dialog);
 }
 
 void TDeviceCardPage::SetMasterCards(const QString &MCard_Add, const QString &MCard_Del)

@@ -118,6 +118,9 @@ private:
 // command-line tool.
 class TDeviceCardPage {
 public:
+    // The window that shows this page; until one is attached, none.
+    void SetView(TDeviceCardView &View) { FView = &View; }
+
     TDeviceCardPage(TWorkspaceContext &Context, TCardOperations &Cards);
 
     void Btn_BackupAccessClick();
@@ -160,6 +163,8 @@ private:
     void ReadMasterCards(QString &MCard_Add, QString &MCard_Del);
 
     TWorkspaceContext &FContext;
+    TDeviceCardView *FView = nullptr;
+    TDeviceCardView &View() { return FView ? *FView : FContext.NoWindow; }
     TCardOperations &FCards;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +11,9 @@ class TDeviceCmd_31_R;
 class TDeviceCmd_39_R;
 class TDeviceCmd_40_S;
 struct TWorkspaceContext;
+class TParamView;
+class TTagView;
+class TAdvParamView;
 
 // The Parameter page's controls. List values are item indexes, the ring
 // count is index + 1. The defaults are "Restore To Default", the same as a
@@ -83,8 +88,8 @@ void PackAdvParams(TDeviceCmd_40_S &Cmd, const TDevice_VZR40 &Device);
 
 // Ranges of the Parameter page's spin edits and the tone volume.
 struct TSpinRange {
-    int Min;
-    int Max;
+    int Min = 0;
+    int Max = 0;
 };
 inline constexpr TSpinRange MonTimeRange {6, 600};
 inline constexpr TSpinRange CamSwitchTimeRange {6, 600};
@@ -102,6 +107,42 @@ inline constexpr int TagMaxLength = 20;
 inline constexpr int UnlockCodeBytes = 4;
 inline constexpr int InputModeBytes = 8;
 
+// How a window shows a field of a parameter group, by names and language
+// keys only: a spin edit over Range; a list of the named texts Items whose
+// value is the item's index + Offset (typed: the user may also type, a text
+// that is no item giving -1); a password field of MaxLength characters; or
+// a value shown only. The caption and the description are named texts too,
+// and name the labels beside the control.
+enum class TFieldKind { Spin, List, TypedList, Secret, Shown };
+
+struct TFieldLook {
+    const char *Control;
+    const char *Caption;
+    const char *Description;
+    TFieldKind Kind;
+    TSpinRange Range {};
+    std::vector<const char *> Items {};
+    int Offset = 0;
+    int MaxLength = 0;
+};
+
+// A field of a page's values as a window binds it: an int or a text member
+// (the other one null) and how it is shown. Part is the Advance page's
+// "Part 1" or "Part 2"; the Parameter page has one part.
+template <class TValues>
+struct TPageField {
+    TFieldLook Look;
+    int TValues::*Int;
+    QString TValues::*Text;
+    int Part;
+};
+
+// The fields of the two pages in the order the windows show them, taken
+// from the one table that also maps each to the record, the reply and the
+// command.
+const std::vector<TPageField<TParamValues>> &ParamPageFields();
+const std::vector<TPageField<TAdvParamValues>> &AdvParamPageFields();
+
 // Why the record's unlock codes or input mode cannot be sent, naming the
 // first field whose byte length differs from the layout; empty when all fit.
 QString AdvParamLayoutError(const TDevice_VZR40 &Device);
@@ -113,6 +154,9 @@ QString LanguageName(int Language);
 class TParamPage {
 public:
     explicit TParamPage(TWorkspaceContext &Context);
+    // The windows that show the page and the tags; until attached, none.
+    void SetView(TParamView &View) { FView = &View; }
+    void SetTagView(TTagView &View) { FTagView = &View; }
 
     // Record to the page and the tag edits, and back.
     void ShowParams();
@@ -131,13 +175,19 @@ public:
     void WriteDeviceName();
 
 private:
+    TParamView &View();
+    TTagView &TagView();
+
     TWorkspaceContext &FContext;
+    TParamView *FView = nullptr;
+    TTagView *FTagView = nullptr;
 };
 
 // The Advance page.
 class TAdvParamPage {
 public:
     explicit TAdvParamPage(TWorkspaceContext &Context);
+    void SetView(TAdvParamView &View) { FView = &View; }
 
     void ShowAdvParams();
     void CollectAdvParams();
@@ -153,5 +203,8 @@ public:
     void ReadAdvCodes();
 
 private:
+    TAdvParamView &View();
+
     TWorkspaceContext &FContext;
+    TAdvParamView *FView = nullptr;
 };

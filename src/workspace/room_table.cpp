@@ -232,13 +232,13 @@ void TRoomTablePage::ShowCallTable()
 
 void TRoomTablePage::CollectNameList()
 {
-    FContext.View.CommitRoomTableEdit();
+    View().CommitRoomTableEdit();
     FContext.Device.SetNameList(::CollectNameList(Query_RoomTable));
 }
 
 void TRoomTablePage::CollectCallTable()
 {
-    FContext.View.CommitRoomTableEdit();
+    View().CommitRoomTableEdit();
     FContext.Device.SetCallTableList(::CollectCallTable(Query_RoomTable));
 }
 
@@ -261,7 +261,7 @@ void TRoomTablePage::Btn_DownloadRoomTableClick()
         int entries = int(FContext.Device.CallTableList().size());
         for (const auto &item : FContext.Device.NameList())
             entries += NameEntryWritten(*item) ? 1 : 0;
-        TUnbrokenWrite unbroken(FContext.View, QStringLiteral("room table entries"), entries);
+        TUnbrokenWrite unbroken(FContext, QStringLiteral("room table entries"), entries);
         WriteNameList(&unbroken);
         prompts.StepProgress(-1);
         WriteCallTable(&unbroken);
@@ -347,7 +347,7 @@ void TRoomTablePage::SortBy(TRoomTableOrder Order)
 
 void TRoomTablePage::ApplyOrder(TRoomTableOrder Order)
 {
-    FContext.View.CommitRoomTableEdit();
+    View().CommitRoomTableEdit();
     Query_RoomTable.CheckBrowseMode();
     const TMySimpleADODataset &table = Query_RoomTable;
     QList<int> rows = RowsByAddress(table);
@@ -396,7 +396,7 @@ void TRoomTablePage::Btn_ExportClick()
 
 void TRoomTablePage::ExportTo(const QString &FileName)
 {
-    FContext.View.CommitRoomTableEdit();
+    View().CommitRoomTableEdit();
     Query_RoomTable.CheckBrowseMode();
     QList<QStringList> lines {CsvHeader};
     for (const int row : RowsByAddress(Query_RoomTable))
@@ -415,7 +415,7 @@ void TRoomTablePage::Btn_ImportClick()
 
 void TRoomTablePage::ImportFrom(const QString &FileName)
 {
-    FContext.View.CommitRoomTableEdit();
+    View().CommitRoomTableEdit();
     Query_RoomTable.CheckBrowseMode();
     QList<TCsvRow> rows;
     try {

@@ -6,6 +6,8 @@
 
 #include "common/my_simple_dataset.h"
 #include "device/device_data.h"
+#include "workspace/workspace_context.h"
+#include "workspace/workspace_view.h"
 
 struct TWorkspaceContext;
 class TUnbrokenWrite;
@@ -52,6 +54,9 @@ enum class TRoomTableOrder { Address, RoomNo, Name };
 // The Room Table page.
 class TRoomTablePage {
 public:
+    // The window that shows this page; until one is attached, none.
+    void SetView(TRoomTableView &View) { FView = &View; }
+
     explicit TRoomTablePage(TWorkspaceContext &Context);
 
     TMySimpleADODataset Query_RoomTable {QStringLiteral("Query_RoomTable")};
@@ -96,6 +101,8 @@ private:
     void Query_RoomTableAfterPost(TMySimpleADODataset &DataSet);
 
     TWorkspaceContext &FContext;
+    TRoomTableView *FView = nullptr;
+    TRoomTableView &View() { return FView ? *FView : FContext.NoWindow; }
     TRoomTableOrder FOrder = TRoomTableOrder::Address;
     bool FFilling = false;
     QStringList FRowBeforeEdit;

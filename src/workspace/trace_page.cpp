@@ -80,13 +80,13 @@ void TTracePage::Btn_StartTraceClick()
     if (Query_Trace.IsEmpty())
         FRunTime = QDateTime::currentDateTime();
     FStopTraceEnabled = true;
-    FContext.View.SetTraceRunning(true);
+    View().SetTraceRunning(true);
 }
 
 void TTracePage::Btn_StopTraceClick()
 {
     FContext.Link.SetTracing(false);
-    FContext.View.SetTraceTimer(false);
+    View().SetTraceTimer(false);
     bool stopped = false;
     {
         const TDeviceOperation operation(FContext);
@@ -100,7 +100,7 @@ void TTracePage::Btn_StopTraceClick()
     }
     FContext.Link.ClearTraceRecords();
     FStopTraceEnabled = false;
-    FContext.View.SetTraceRunning(false);
+    View().SetTraceRunning(false);
 }
 
 void TTracePage::Btn_ClearTraceClick()

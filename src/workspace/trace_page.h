@@ -11,6 +11,7 @@
 #include "common/my_simple_dataset.h"
 #include "protocol/commands_roomtable.h"
 #include "workspace/workspace_context.h"
+#include "workspace/workspace_view.h"
 
 // One row per bus transfer the door station reported while tracing.
 void DeclareTraceTable(TMySimpleADODataset &Query_Trace);
@@ -37,6 +38,9 @@ private:
 // The Trace page: bus traffic the door station reports while tracing.
 class TTracePage {
 public:
+    // The window that shows this page; until one is attached, none.
+    void SetView(TTraceView &View) { FView = &View; }
+
     static constexpr int StopTimeOut = 500;
 
     explicit TTracePage(TWorkspaceContext &Context);
@@ -79,6 +83,8 @@ public:
 
 private:
     TWorkspaceContext &FContext;
+    TTraceView *FView = nullptr;
+    TTraceView &View() { return FView ? *FView : FContext.NoWindow; }
     bool FStopTraceEnabled = false;
     bool FInTick = false;
     std::deque<std::unique_ptr<TDeviceCmd_91_R>> FWaiting;

@@ -31,8 +31,8 @@ const TFileDialogOptions SaveDialog {
 
 } // namespace
 
-TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TWorkspaceView &View, TPrompts &Prompts)
-    : FContext {Link, FDevice, View, Prompts},
+TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TPrompts &Prompts)
+    : FContext {Link, FDevice, Prompts},
       FCards(FContext),
       FParamPage(FContext),
       FAdvParamPage(FContext),
@@ -44,9 +44,13 @@ TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TWorkspaceView &View, TPro
 {
     FDevice.SetModel(QString());
     FRoomTablePage.BuildRoomTable();
+    FCusLabelList = LoadCusLabelList(CusLabelFileName());
+}
+
+void TDeviceWorkspace::Start()
+{
     FParamPage.Btn_ResetParamsClick();
     FContext.DataChanged = false;
-    FCusLabelList = LoadCusLabelList(CusLabelFileName());
     FCardFilePage.NewAccessList();
 }
 
@@ -55,7 +59,7 @@ TDeviceWorkspace::~TDeviceWorkspace() = default;
 void TDeviceWorkspace::SetDocumentTitle(const QString &Name)
 {
     FDocumentTitle = Txt::ApplicationTitle + QStringLiteral(" - ") + Name;
-    FContext.View.SetDocumentTitle(FDocumentTitle);
+    FDocumentView->SetDocumentTitle(FDocumentTitle);
 }
 
 void TDeviceWorkspace::NewDevice()
@@ -218,12 +222,12 @@ TDeviceInfoTexts TDeviceWorkspace::UnknownDeviceInfoTexts()
 
 void TDeviceWorkspace::ShowDeviceInfo()
 {
-    FContext.View.ShowDeviceInfo(DeviceInfoTexts());
+    FInfoView->ShowDeviceInfo(DeviceInfoTexts());
 }
 
 void TDeviceWorkspace::ClearDevInfo()
 {
-    FContext.View.ShowDeviceInfo(UnknownDeviceInfoTexts());
+    FInfoView->ShowDeviceInfo(UnknownDeviceInfoTexts());
 }
 
 void TDeviceWorkspace::ApplyLanguage()

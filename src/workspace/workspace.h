@@ -30,16 +30,24 @@ class TDeviceCmd_31_R;
 // here; a failed step ends its operation with ShowErrorAbort (ESilentAbort),
 // and what was done before it stays.
 //
-// The windows (View) show the values they are handed and give back what the
-// user edited. They call MarkChanged on every change of a marked control;
-// the read steps that fill those controls mark the document changed
+// It is made first; then each window page attaches itself to its core page
+// as that page's view (SetView), and Start shows the defaults in them. The
+// windows show the values they are handed and give back what the user
+// edited. They call MarkChanged on every change of a marked control; the
+// read steps that fill those controls mark the document changed
 // themselves.
 class TDeviceWorkspace {
 public:
-    TDeviceWorkspace(TDeviceLink &Link, TWorkspaceView &View, TPrompts &Prompts);
+    TDeviceWorkspace(TDeviceLink &Link, TPrompts &Prompts);
     ~TDeviceWorkspace();
     TDeviceWorkspace(const TDeviceWorkspace &) = delete;
     TDeviceWorkspace &operator=(const TDeviceWorkspace &) = delete;
+
+    // The windows of the document's title and of the Information page.
+    void SetDocumentView(TDocumentView &View) { FDocumentView = &View; }
+    void SetInfoView(TInfoView &View) { FInfoView = &View; }
+    // Once the views are attached: the defaults of a new workspace shown.
+    void Start();
 
     TDevice_VZR40 &Device() { return FDevice; }
     const TDevice_VZR40 &Device() const { return FDevice; }
@@ -133,6 +141,8 @@ private:
 
     TDevice_VZR40 FDevice;
     TWorkspaceContext FContext;
+    TDocumentView *FDocumentView = &FContext.NoWindow;
+    TInfoView *FInfoView = &FContext.NoWindow;
     TCardOperations FCards;
     TParamPage FParamPage;
     TAdvParamPage FAdvParamPage;

@@ -1,7 +1,6 @@
 #include "workspace/workspace_context.h"
 
 #include "l10n/language_str.h"
-#include "workspace/workspace_view.h"
 
 void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut)
 {
@@ -11,19 +10,19 @@ void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut)
         Context.Prompts.ShowErrorAbort(Txt::APP_DownloadFail);
 }
 
-TUnbrokenWrite::TUnbrokenWrite(TWorkspaceView &View, const QString &What, int Total)
-    : FView(View)
+TUnbrokenWrite::TUnbrokenWrite(TWorkspaceContext &Context, const QString &What, int Total)
+    : FListener(Context.UnbrokenWriteListener())
 {
-    FView.UnbrokenWriteBegun(What, Total);
+    FListener.UnbrokenWriteBegun(What, Total);
 }
 
 TUnbrokenWrite::~TUnbrokenWrite()
 {
-    FView.UnbrokenWriteEnded();
+    FListener.UnbrokenWriteEnded();
 }
 
 void TUnbrokenWrite::Add(int Items)
 {
     FWritten += Items;
-    FView.UnbrokenWriteProgress(FWritten);
+    FListener.UnbrokenWriteProgress(FWritten);
 }

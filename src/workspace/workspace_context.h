@@ -6,19 +6,28 @@
 #include "protocol/comm_thread.h"
 #include "protocol/device_cmd.h"
 #include "workspace/device_link.h"
+#include "workspace/workspace_view.h"
 
 class TDevice_VZR40;
-class TWorkspaceView;
 
 // What every page of one workspace shares: the link to the door station,
-// the device record, the windows that show it, the port through which it
-// talks to the user, and the state of the document and of its operations.
-// Two workspaces in one process share nothing.
+// the device record, the port through which it talks to the user, and the
+// state of the document and of its operations. Two workspaces in one
+// process share nothing.
 struct TWorkspaceContext {
+    TWorkspaceContext(TDeviceLink &Link, TDevice_VZR40 &Device, TPrompts &Prompts)
+        : Link(Link), Device(Device), Prompts(Prompts)
+    {
+    }
+
     TDeviceLink &Link;
     TDevice_VZR40 &Device;
-    TWorkspaceView &View;
     TPrompts &Prompts;
+
+    // What the pages show while no window is attached to them.
+    TNoWindow NoWindow;
+    // Told of the writes that must not be broken off; none by default.
+    TUnbrokenWriteListener *UnbrokenWrites = nullptr;
 
     // Device operations under way (TDeviceOperation). Timers that send
     // commands leave the bus alone while it is not 0.
@@ -29,6 +38,7 @@ struct TWorkspaceContext {
     bool DeviceLinked() const { return Link.DeviceLinked(); }
     bool OperationRunning() const { return OperationDepth > 0; }
     void MarkChanged() { DataChanged = true; }
+    TUnbrokenWriteListener &UnbrokenWriteListener() { return UnbrokenWrites ? *UnbrokenWrites : NoWindow; }
 };
 
 // Marks a device operation for its whole length: the busy cursor is shown,
@@ -62,11 +72,11 @@ private:
     TPrompts &FPrompts;
 };
 
-// Tells the view, for a scope, that the door station holds part of a list
-// until the writes are done (see TWorkspaceView::UnbrokenWriteBegun).
+// Tells the listener, for a scope, that the door station holds part of a
+// list until the writes are done (see TUnbrokenWriteListener).
 class TUnbrokenWrite {
 public:
-    TUnbrokenWrite(TWorkspaceView &View, const QString &What, int Total);
+    TUnbrokenWrite(TWorkspaceContext &Context, const QString &What, int Total);
     ~TUnbrokenWrite();
     TUnbrokenWrite(const TUnbrokenWrite &) = delete;
     TUnbrokenWrite &operator=(const TUnbrokenWrite &) = delete;
@@ -74,7 +84,7 @@ public:
     void Add(int Items);
 
 private:
-    TWorkspaceView &FView;
+    TUnbrokenWriteListener &FListener;
     int FWritten = 0;
 };
 

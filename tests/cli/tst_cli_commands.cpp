@@ -410,7 +410,8 @@ private slots:
         TCommThreadLink noLink;
         TFakeView view;
         TScriptedPrompts prompts;
-        TDeviceWorkspace workspace(noLink, view, prompts);
+        TDeviceWorkspace workspace(noLink, prompts);
+        view.Start(workspace);
         QVERIFY(workspace.RunAction([&] { workspace.OpenDeviceFile(file); }));
         // What the device file carries of the Information, Parameter and
         // Advance pages, then the tags and the room table.

@@ -17,6 +17,9 @@
 #include "gui/filled_station.h"
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
+#include "gui/page_advparam.h"
+#include "gui/page_info.h"
+#include "gui/page_param.h"
 #include "gui/work_frame.h"
 #include "l10n/language_str.h"
 #include "workspace/room_table.h"
@@ -96,6 +99,14 @@ class TestGuiPages : public TGuiTestCase {
 
     TDefDeviceWorkFrame &Frame() { return *H().Window().DefDeviceWorkFrame(); }
     TDeviceWorkspace &Workspace() { return Frame().Workspace(); }
+    template <class TPage>
+    TPage &Page()
+    {
+        TPage *page = Frame().findChild<TPage *>();
+        if (!page)
+            qFatal("The window has no %s", TPage::staticMetaObject.className());
+        return *page;
+    }
     QTableView *Grid() { return H().Find<QTableView>("Grid_RoomTable"); }
 
     // The door station holding State is found, Yes, and everything is read.
@@ -305,7 +316,7 @@ private slots:
         QVERIFY(H().MissingPort(1));
         H().ShowWindow();
         Type("Edit_RoomTableMode", typed);
-        QCOMPARE(Frame().CollectAdvParams().RoomTableMode, mode);
+        QCOMPARE(Page<TPageAdvParam>().CollectAdvParams().RoomTableMode, mode);
     }
 
     // Every marked control marks the document on a change, whoever makes it;
@@ -343,7 +354,7 @@ private slots:
         // As a read would leave the page, then saved.
         TParamValues read;
         read.MonTime = 99;
-        Frame().ShowParams(read);
+        Page<TPageParam>().ShowParams(read);
         Workspace().Context().DataChanged = false;
 
         const QByteArray name = control.toLatin1();
@@ -555,9 +566,9 @@ private slots:
         QVERIFY2(ReadStation(FilledStation(TSimState())), qPrintable(H().Error()));
         const QString path = H().Folder.FilePath(QStringLiteral("broken.ddx"));
         QVERIFY(WriteBytes(path, file));
-        const TParamValues params = Frame().CollectParams();
-        const TAdvParamValues adv = Frame().CollectAdvParams();
-        const TTagValues tags = Frame().CollectTags();
+        const TParamValues params = Page<TPageParam>().CollectParams();
+        const TAdvParamValues adv = Page<TPageAdvParam>().CollectAdvParams();
+        const TTagValues tags = Page<TPageInfo>().CollectTags();
         const QList<QStringList> rows = GridRows();
         const QString title = Workspace().DocumentTitle();
         H().Prompts.Clear();
@@ -566,9 +577,9 @@ private slots:
         H().Prompts.AnswerOpenFile(path);
         H().Trigger("MM_File_Open");
         QCOMPARE(H().Prompts.Errors().size(), 1);
-        QCOMPARE(Frame().CollectParams(), params);
-        QCOMPARE(Frame().CollectAdvParams(), adv);
-        QCOMPARE(Frame().CollectTags(), tags);
+        QCOMPARE(Page<TPageParam>().CollectParams(), params);
+        QCOMPARE(Page<TPageAdvParam>().CollectAdvParams(), adv);
+        QCOMPARE(Page<TPageInfo>().CollectTags(), tags);
         QCOMPARE(GridRows(), rows);
         QCOMPARE(Workspace().DocumentTitle(), title);
         QVERIFY(Workspace().DataChanged());

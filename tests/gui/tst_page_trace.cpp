@@ -9,6 +9,7 @@
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
 #include "gui/work_frame.h"
+#include "workspace/workspace.h"
 #include "l10n/language_str.h"
 #include "protocol/device_cmd.h"
 #include "result_page_checks.h"
@@ -47,7 +48,7 @@ class TestPageTrace : public TGuiTestCase {
         if (ReadAll)
             QTRY_VERIFY_WITH_TIMEOUT(H().Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(H().Text("Label_Serial"), QStringLiteral("0123456789"), LinkWaitMs);
-        WorkPage().setCurrentIndex(TDefDeviceWorkFrame::PageTrace);
+        WorkPage().setCurrentIndex(int(TWorkPage::Trace));
         QVERIFY(!H().Find<QWidget>("Btn_Upload")->isVisibleTo(&H().Window()));
         H().Prompts.Clear();
     }
@@ -131,8 +132,8 @@ private slots:
         TSimFaults faults;
         faults.DropAck = 1;
         H().Sim().SetFaults(faults);
-        WorkPage().setCurrentIndex(TDefDeviceWorkFrame::PageInfo);
-        QCOMPARE(WorkPage().currentIndex(), int(TDefDeviceWorkFrame::PageTrace));
+        WorkPage().setCurrentIndex(int(TWorkPage::Info));
+        QCOMPARE(WorkPage().currentIndex(), int(TWorkPage::Trace));
         QCOMPARE(H().Prompts.Infos(), QStringList {Txt::APP_StopTraceAgain});
         QVERIFY(Button("Btn_StopTrace").isEnabled());
         QVERIFY(!TraceTimer().isActive());
@@ -140,18 +141,18 @@ private slots:
         QCOMPARE(Rows(), 3);
 
         H().Sim().SetFaults(TSimFaults());
-        WorkPage().setCurrentIndex(TDefDeviceWorkFrame::PageInfo);
-        QCOMPARE(WorkPage().currentIndex(), int(TDefDeviceWorkFrame::PageInfo));
+        WorkPage().setCurrentIndex(int(TWorkPage::Info));
+        QCOMPARE(WorkPage().currentIndex(), int(TWorkPage::Info));
         QVERIFY(!H().Sim().State().Tracing);
         QVERIFY(Stopped());
         QVERIFY(H().Find<QWidget>("Btn_Upload")->isVisibleTo(&H().Window()));
         QCOMPARE(H().Prompts.Infos(), QStringList {Txt::APP_StopTraceAgain});
 
         // Stopped: the page is left without a word to the door station.
-        WorkPage().setCurrentIndex(TDefDeviceWorkFrame::PageTrace);
+        WorkPage().setCurrentIndex(int(TWorkPage::Trace));
         H().Sim().ClearReceived();
-        WorkPage().setCurrentIndex(TDefDeviceWorkFrame::PageDebug);
-        QCOMPARE(WorkPage().currentIndex(), int(TDefDeviceWorkFrame::PageDebug));
+        WorkPage().setCurrentIndex(int(TWorkPage::Debug));
+        QCOMPARE(WorkPage().currentIndex(), int(TWorkPage::Debug));
         QVERIFY(!Codes().contains(0x92));
     }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "workspace/device_card_page.h"
+#include "workspace/workspace.h"
 #include "workspace/workspace_view.h"
 
 // Windows without windows: the controls of the pages as plain values, and a
@@ -12,10 +13,43 @@
 // calls OnMarkChanged, like the marked controls of the workspace. The
 // dialogs answer through the functions a test sets; without one, a card
 // view confirms a download and otherwise closes, and the card input dialog
-// is left at once.
-class TFakeView : public TWorkspaceView {
+// is left at once. It stands for the window of every page a test attaches
+// it to.
+class TFakeView : public TDocumentView,
+                  public TInfoView,
+                  public TTagView,
+                  public TParamView,
+                  public TAdvParamView,
+                  public TRoomTableView,
+                  public TDebugView,
+                  public TTraceView,
+                  public TCardFileView,
+                  public TDeviceCardView,
+                  public TUnbrokenWriteListener {
 public:
     std::function<void()> OnMarkChanged;
+
+    // The window of every page of Workspace.
+    void Attach(TDeviceWorkspace &Workspace)
+    {
+        Workspace.SetDocumentView(*this);
+        Workspace.SetInfoView(*this);
+        Workspace.ParamPage().SetView(*this);
+        Workspace.ParamPage().SetTagView(*this);
+        Workspace.AdvParamPage().SetView(*this);
+        Workspace.RoomTablePage().SetView(*this);
+        Workspace.DebugPage().SetView(*this);
+        Workspace.TracePage().SetView(*this);
+        Workspace.CardFilePage().SetView(*this);
+        Workspace.DeviceCardPage().SetView(*this);
+        Workspace.Context().UnbrokenWrites = this;
+    }
+    // Attached, and the workspace started, as the window builds it.
+    void Start(TDeviceWorkspace &Workspace)
+    {
+        Attach(Workspace);
+        Workspace.Start();
+    }
 
     TParamValues Params;
     TTagValues Tags;

@@ -84,8 +84,10 @@ public:
     TDevice_VZR40 Device;
     TRecordingView View;
     TScriptedPrompts &Prompts = Fixture.Prompts();
-    TWorkspaceContext Context {Link, Device, View, Prompts};
+    TWorkspaceContext Context {Link, Device, Prompts};
     TDoorStationSim *Sim = nullptr;
+
+    TSimWorkspace() { Context.UnbrokenWrites = &View; }
 
     bool Start()
     {

@@ -17,7 +17,8 @@ inline void CreateWorkspace(std::unique_ptr<TDeviceWorkspace> &Ws, TDeviceLink &
 {
     Ws.reset();
     View = TFakeView();
-    Ws = std::make_unique<TDeviceWorkspace>(Link, View, Prompts);
+    Ws = std::make_unique<TDeviceWorkspace>(Link, Prompts);
+    View.Start(*Ws);
     View.OnMarkChanged = [&Ws] { Ws->MarkChanged(); };
 }
 

@@ -93,8 +93,10 @@ private slots:
     {
         FPrompts.Clear();
         FView = TFakeView();
-        FContext = std::make_unique<TWorkspaceContext>(TWorkspaceContext {FNoLink, FDevice, FView, FPrompts});
+        FContext = std::make_unique<TWorkspaceContext>(TWorkspaceContext {FNoLink, FDevice, FPrompts});
+        FContext->UnbrokenWrites = &FView;
         FPage = std::make_unique<TRoomTablePage>(*FContext);
+        FPage->SetView(FView);
         FPage->BuildRoomTable();
     }
 

@@ -694,7 +694,8 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("upload.ddx"));
         TFakeView view;
         {
-            TDeviceWorkspace ws(*FLink, view, *FPrompts);
+            TDeviceWorkspace ws(*FLink, *FPrompts);
+        view.Start(ws);
             QVERIFY(ws.RunAction([&] { ws.Btn_UploadClick(); }));
             QVERIFY(ws.RunAction([&] { ws.SaveDeviceFile(file); }));
             TDevice_VZR40 saved;
@@ -707,7 +708,8 @@ private slots:
         FPrompts->Clear();
         FMark = FSim->Mark();
 
-        TDeviceWorkspace ws(*FLink, view, *FPrompts);
+        TDeviceWorkspace ws(*FLink, *FPrompts);
+        view.Start(ws);
         QVERIFY(ws.RunAction([&] { ws.OpenDeviceFile(QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx")); }));
         QVERIFY(!ws.RunAction([&] { ws.AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QVERIFY(FPrompts->Errors().first().startsWith(QLatin1String("Unlock Code 1")));
@@ -735,12 +737,14 @@ private slots:
         TFakeView firstView;
         TFakeView secondView;
         TScriptedPrompts secondPrompts;
-        TDeviceWorkspace second(*FLink, secondView, secondPrompts);
+        TDeviceWorkspace second(*FLink, secondPrompts);
+        secondView.Start(second);
         bool firstRunning = false;
         bool secondRunning = true;
         {
             TScriptedPrompts firstPrompts;
-            TDeviceWorkspace first(*FLink, firstView, firstPrompts);
+            TDeviceWorkspace first(*FLink, firstPrompts);
+        firstView.Start(first);
             FLink->BeforeAt(0x39, 1, [&] {
                 firstRunning = first.OperationRunning();
                 secondRunning = second.OperationRunning();
@@ -775,7 +779,8 @@ private slots:
         const QString oldAppPath = AppPath();
         SetAppPathForTesting(dir.path() + QLatin1Char('/'));
         TFakeView view;
-        TDeviceWorkspace ws(*FLink, view, *FPrompts);
+        TDeviceWorkspace ws(*FLink, *FPrompts);
+        view.Start(ws);
         SetAppPathForTesting(oldAppPath);
         QVERIFY(ws.RunAction([&] { ws.ReadDeviceIdentity(); }));
         QCOMPARE(view.Info.Model, QStringLiteral("Door Panel"));

@@ -103,7 +103,8 @@ private slots:
     void creation()
     {
         FView.Params.MonTime = 99;
-        FWs = std::make_unique<TDeviceWorkspace>(FLink, FView, *FPrompts);
+        FWs = std::make_unique<TDeviceWorkspace>(FLink, *FPrompts);
+        FView.Start(*FWs);
         QCOMPARE(FView.Params, TParamValues {});
         QVERIFY(!FWs->DataChanged());
         QVERIFY(FWs->Device().Model().isEmpty());

@@ -66,10 +66,12 @@ class TestCardFilePage : public QObject {
         return true;
     }
 
-    // A fresh page, as the workspace creates it.
+    // A fresh page, as the workspace creates and starts it.
     void NewPage()
     {
         FPage = std::make_unique<TCardFilePage>(W.Context, *FCards);
+        FPage->SetView(W.View);
+        FPage->NewAccessList();
     }
 
 private slots:

@@ -48,6 +48,7 @@ private slots:
         QVERIFY(W.Reset());
         W.Device.SetNameList(TNameList());
         FPage = std::make_unique<TDebugPage>(W.Context);
+        FPage->SetView(W.View);
         QLocale::setDefault(QLocale::c());
     }
 

@@ -57,6 +57,7 @@ private slots:
         QVERIFY(W.Start());
         FCards = std::make_unique<TCardOperations>(W.Context);
         FPage = std::make_unique<TDeviceCardPage>(W.Context, *FCards);
+        FPage->SetView(W.View);
     }
 
     // The command sequences below are those of the operations themselves;

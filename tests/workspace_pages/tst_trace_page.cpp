@@ -80,6 +80,7 @@ private slots:
     {
         QVERIFY(W.Reset());
         FPage = std::make_unique<TTracePage>(W.Context);
+        FPage->SetView(W.View);
     }
 
     void cleanup()
@@ -322,8 +323,9 @@ private slots:
     void burstInSlices()
     {
         TQueuedLink link;
-        TWorkspaceContext context {link, W.Device, W.View, W.Prompts};
+        TWorkspaceContext context {link, W.Device, W.Prompts};
         TTracePage page(context);
+        page.SetView(W.View);
         page.MaxRowsPerTick = 10;
         QCOMPARE(page.TraceTimerTimer(), false);
         link.Add(25);
