@@ -99,6 +99,12 @@ QByteArray FormatXml(const pugi::xml_document &Doc)
 
 void SaveFileAtomic(const QByteArray &Data, const QString &FileName)
 {
+    // Renaming over a device (CON.ddx on Windows), a pipe or a folder
+    // would not save anything.
+    const TUserFile target = UserFile(FileName);
+    if (target.Kind == TUserFileKind::Other || target.Kind == TUserFileKind::Folder)
+        throw EFileError(QStringLiteral("Cannot write %1: it is %2")
+                             .arg(Shown(FileName), target.What.isEmpty() ? target.Error : target.What));
     // Without a write to the folder nothing is written at all: no fallback to
     // overwriting the old file in place.
     QSaveFile file(FileName);

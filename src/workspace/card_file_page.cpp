@@ -143,7 +143,7 @@ void TCardFilePage::NewAccessList()
 void TCardFilePage::BindFile(const QString &FileName)
 {
     FCurrAccessFile = FileName;
-    FContext.View.SetCurrentAccessFileLabel(FileName);
+    FContext.View.SetCurrentAccessFileLabel(QDir::toNativeSeparators(FileName));
 }
 
 TCardList TCardFilePage::RowCards()
@@ -225,7 +225,7 @@ void TCardFilePage::OpenAccessFile(const QString &FileName)
     const auto loadEnd = qScopeGuard([this] { EndLoading(); });
     FLoadingAccess = true;
     NewAccessList();
-    FContext.View.SetCurrentAccessFileLabel(FileName);
+    FContext.View.SetCurrentAccessFileLabel(QDir::toNativeSeparators(FileName));
     InsertRows(cards);
     FAccessFileChange = false;
     FCurrAccessFile = FileName;

@@ -155,7 +155,7 @@ QString TCardOperations::BackupBeforeClear()
                              .arg(folder, serial, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     try {
         if (!QDir().mkpath(folder))
-            throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(folder));
+            throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(folder)));
         TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, file);
     } catch (const EFileError &e) {
         FContext.Prompts.ShowErrorAbort(
