@@ -15,6 +15,15 @@ configure_file("${VZR40_MANUAL_PDF}" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/KZConfig
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets PrintSupport Test)
 
+# The icon Windows shows for the program file, its Start-menu entry and in
+# Apps: the Linux build's pictures in one .ico.
+set(VZR40_ICON "" CACHE FILEPATH "vzr40-config.ico")
+if(EXISTS "${VZR40_ICON}")
+  enable_language(RC)
+  file(WRITE "${CMAKE_BINARY_DIR}/vzr40-config.rc" "1 ICON \"${VZR40_ICON}\"\n")
+  target_sources(vzr40-config PRIVATE "${CMAKE_BINARY_DIR}/vzr40-config.rc")
+endif()
+
 # The mingw-w64 runtime of the compiler that built the programs.
 set(VZR40_MINGW_RUNTIME)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

@@ -4,7 +4,7 @@
 ; program wrote stay.
 ;
 ;   makensis -DVERSION=0.1 -DSOURCE=<program folder> -DFILES=<files.nsh> \
-;            -DSIZE_KB=<size> -DOUTFILE=<setup.exe> installer.nsi
+;            -DSIZE_KB=<size> -DOUTFILE=<setup.exe> [-DICON=<.ico>] installer.nsi
 ;
 ; FILES lists the program folder's files, one ${VZR40_ENTRY} "<folder>" "<name>"
 ; each, <folder> "." for the top (scripts/windows/build.sh writes it).
@@ -38,6 +38,10 @@ VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
 !define MUI_ABORTWARNING
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vzr40-config.exe"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES

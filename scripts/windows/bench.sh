@@ -23,7 +23,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
-wineserver -p 2>/dev/null
+# The prefix's own wineserver, started here so that its CPU can be read.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+wineserver -f -p 2>/dev/null &
+server=$!
 
 work=$(mktemp -d "$build/bench.XXXXXX")
 sim_pid=""
@@ -32,6 +36,7 @@ cleanup() {
   if [ -n "$mon_pid" ]; then kill -TERM "$mon_pid" 2>/dev/null; wait "$mon_pid" 2>/dev/null; fi
   if [ -n "$sim_pid" ]; then kill -TERM "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; fi
   wineserver -k 2>/dev/null
+  wait "$server" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -87,7 +92,6 @@ wine "$ctl" --port 1 monitor >"$work/monitor.txt" 2>&1 &
 mon_pid=$!
 for _ in $(seq 300); do grep -qi 'linked\|connected' "$work/monitor.txt" && break; sleep 0.1; done
 sleep 5
-server=$(pgrep -n -x wineserver)
 m0=$(ticks "$mon_pid"); s0=$(ticks "$server"); t0=$(now)
 sleep "$idle_seconds"
 m1=$(ticks "$mon_pid"); s1=$(ticks "$server"); t1=$(now)

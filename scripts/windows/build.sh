@@ -32,17 +32,22 @@ host=${VZR40_HOST_BUILD:-build/win-host}
 if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVZR40_TESTS=OFF "${launcher[@]}" >/dev/null
 fi
-cmake --build "$host" -j "$jobs" --target vzr40-manual vzr40-sim vzr40ctl
-manual=$repo/$host/bin/KZConfig_VZR40.pdf
-case "$host" in /*) manual=$host/bin/KZConfig_VZR40.pdf ;; esac
+cmake --build "$host" -j "$jobs" --target vzr40-manual vzr40-icons vzr40-sim vzr40ctl
+case "$host" in /*) ;; *) host=$repo/$host ;; esac
 
+# The program's icon for Windows (the program, its Start-menu entry, Apps
+# and the installer), from the pictures the Linux build draws.
 build=build/win
+mkdir -p "$build"
+convert "$host"/icons/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/vzr40-config.png "$build/vzr40-config.ico"
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$pugixml_dir" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-  -DVZR40_MANUAL_PDF="$manual" -DVZR40_TESTS="$tests" >/dev/null
+  -DVZR40_MANUAL_PDF="$host/bin/KZConfig_VZR40.pdf" -DVZR40_ICON="$repo/$build/vzr40-config.ico" \
+  -DVZR40_TESTS="$tests" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -64,6 +69,7 @@ files=$build/installer-files.nsh
 done) >"$files"
 rm -f "$setup"
 makensis -V2 -DVERSION="$version" -DSOURCE="$(realpath "$folder")" -DFILES="$(realpath "$files")" \
+  -DICON="$(realpath "$build/vzr40-config.ico")" \
   -DSIZE_KB="$(du -sk "$folder" | cut -f1)" -DOUTFILE="$(realpath "$build")/$(basename "$setup")" \
   dist/windows/installer.nsi
 echo "installer: $setup"

@@ -59,6 +59,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 pass() { passed=$((passed + 1)); echo "PASS $*"; }
 fail() { failed=$((failed + 1)); echo "FAIL $*"; }
@@ -194,32 +195,47 @@ if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; 
 fi
 
 # ---- the window program, linked to the simulator
+# Linked, the window asks whether to read the newly found door station: a
+# dialog of vzr40-config.exe beside the main window and the splash. It is
+# answered No; screenshots show the main window and the Access Control page.
+shots=$build/screenshots
+mkdir -p "$shots"
 if start_sim gui --cards 20; then
   link_com1
   wine "$app/vzr40-config.exe" >"$work/gui/window.log" 2>&1 &
   gui_pid=$!
-  # The window asks whether to read a newly found door station: that
-  # question comes only once the link is up.
-  linked=0
+  visible() { xdotool search --onlyvisible --class vzr40-config.exe 2>/dev/null; }
+  main=""
+  question=""
   for _ in $(seq 300); do
-    names=$(xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*"' | sort -u)
-    if grep -q 'VZR40' <<<"$names" && [ "$(grep -c 'VZR40' <<<"$names")" -ge 1 ] &&
-       grep -qi 'question\|read\|VZR40' <<<"$names" && [ "$(xwininfo -root -children 2>/dev/null | grep -c '"VZR40\|"Question\|"Information')" -ge 2 ]; then
-      linked=1
-      break
-    fi
+    for w in $(visible); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null)
+      case "$name" in
+        VZR40-Config\ -*) main=$w ;;
+        "" | "Default IME" | vzr40-config) ;;
+        *) question=$w ;;
+      esac
+    done
+    [ -n "$main" ] && [ -n "$question" ] && break
     kill -0 "$gui_pid" 2>/dev/null || break
     sleep 0.2
   done
-  sleep 1
-  shot=$build/main_window_wine.png
-  import -window root "$shot" 2>/dev/null
-  xwininfo -root -children 2>/dev/null | grep '"' >"$work/gui/windows.txt"
-  if [ "$linked" = 1 ]; then
-    pass "vzr40-config.exe is linked to the simulator (its new-device question is up); screenshot $shot"
+  answered=$(awk '/^wchar:/ { print $2 }' "/proc/$sim_pid/io")
+  import -window root "$shots/question.png" 2>/dev/null
+  if [ -n "$question" ]; then
+    pass "vzr40-config.exe linked to the simulator, which answered it ($answered bytes): it asks \"$(xdotool getwindowname "$question")\""
+    xdotool windowactivate --sync "$question" key Escape 2>/dev/null
+    sleep 2
   else
-    fail "vzr40-config.exe did not link to the simulator; screenshot $shot"
-    cat "$work/gui/windows.txt" "$work/gui/window.log" | head -20
+    fail "vzr40-config.exe did not link to the simulator (windows: $(for w in $(visible); do xdotool getwindowname "$w"; done | paste -sd'|'))"
+  fi
+  if [ -n "$main" ]; then
+    import -window root "$shots/main_window.png" 2>/dev/null
+    # The Access Control tab, as a user clicks it.
+    xdotool mousemove --window "$main" 305 62 click 1 2>/dev/null
+    sleep 2
+    import -window root "$shots/access_control.png" 2>/dev/null
+    echo "screenshots: $shots/{question,main_window,access_control}.png"
   fi
   kill -TERM "$gui_pid" 2>/dev/null
   wine taskkill /f /im vzr40-config.exe >/dev/null 2>&1
@@ -245,7 +261,7 @@ pf=$WINEPREFIX/drive_c/"Program Files"/"VZR40 Config"
 menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/"Start Menu"/Programs/"VZR40 Config.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vzr40-config'
 rm -rf "$pf"
-if wine "$setup" /S && wineserver -w && [ -f "$pf/vzr40-config.exe" ] && [ -f "$pf/uninstall.exe" ]; then
+if wine "$setup" /S && [ -f "$pf/vzr40-config.exe" ] && [ -f "$pf/uninstall.exe" ]; then
   missing=$(cd "$folder" && find . -type f | while IFS= read -r f; do [ -f "$pf/$f" ] || echo "$f"; done)
   if [ -z "$missing" ]; then
     pass "installed silently into C:\\Program Files\\VZR40 Config ($(find "$pf" -type f | wc -l) files)"
@@ -266,9 +282,9 @@ if wine "$setup" /S && wineserver -w && [ -f "$pf/vzr40-config.exe" ] && [ -f "$
   # What the user made stays: a Config.xml beside the programs.
   echo '<Config/>' >"$pf/Config.xml"
   wine "$pf/uninstall.exe" /S
-  wineserver -w
-  # The uninstaller copies itself away and returns at once.
-  for _ in $(seq 100); do [ -f "$pf/vzr40-config.exe" ] || break; sleep 0.1; done
+  # The uninstaller copies itself away, starts the copy and returns at once.
+  for _ in $(seq 300); do [ -e "$pf/uninstall.exe" ] || [ -e "$menu" ] || break; sleep 0.1; done
+  sleep 1
   left=$(cd "$pf" 2>/dev/null && find . -type f | sort)
   if [ "$left" = "./Config.xml" ] && [ ! -e "$menu" ] &&
      ! wine reg query "$key" >/dev/null 2>&1; then
