@@ -12,7 +12,7 @@
 // One read is kept pending on the port whenever it is open, so that a byte,
 // a pulled converter or the wake event each end a wait at once: the read's
 // event and the wake event are waited on together. The read returns as soon
-// as anything arrived (the time-outs set below), into FReadBuf; ReadBytes
+// as the bytes stop coming (the time-outs set below), into FReadBuf; ReadBytes
 // hands out what it holds.
 struct TMy485Comm::TPlatform {
     OVERLAPPED ReadOv {};
@@ -21,6 +21,8 @@ struct TMy485Comm::TPlatform {
     char ReadBuf[4096] {};
     DWORD ReadGot = 0;   // bytes of ReadBuf not yet handed out
     DWORD ReadPos = 0;
+    // Held while the port is open; see Open().
+    HANDLE PortMutex = nullptr;
 
     TPlatform()
     {
@@ -97,12 +99,36 @@ bool TMy485Comm::Open()
         return false;
     }
 
+    // Two copies of this program also keep out each other by a named
+    // mutex: Wine lets a second process open a COM port that the first
+    // holds unshared.
+    TPlatform &p = *FPlatform;
+    p.PortMutex = ::CreateMutexW(nullptr, FALSE,
+                                 reinterpret_cast<const wchar_t *>(QStringLiteral("vzr40-config-COM%1").arg(FComPort).utf16()));
+    if (p.PortMutex) {
+        const DWORD got = ::WaitForSingleObject(p.PortMutex, 0);
+        if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+            ::CloseHandle(p.PortMutex);
+            p.PortMutex = nullptr;
+            Fail(TPortError::Busy, QStringLiteral("busy (held by another program)"));
+            return false;
+        }
+    }
+    const auto unlock = [&p] {
+        if (p.PortMutex) {
+            ::ReleaseMutex(p.PortMutex);
+            ::CloseHandle(p.PortMutex);
+            p.PortMutex = nullptr;
+        }
+    };
+
     // Not shared: a second program, or a second copy of this one, is told
     // the port is busy.
     const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t *>(FPath.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = ::GetLastError();
+        unlock();
         switch (err) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
@@ -124,6 +150,7 @@ bool TMy485Comm::Open()
 
     const auto refuse = [&](TPortError Error, const QString &Reason) {
         ::CloseHandle(h);
+        unlock();
         Fail(Error, Reason);
         return false;
     };
@@ -155,15 +182,13 @@ bool TMy485Comm::Open()
     if (!::SetCommState(h, &dcb))
         return refuse(TPortError::SettingsRefused, QStringLiteral("the port refused %1 baud 8N1").arg(FBaud));
 
-    // A read returns as soon as a byte is there and otherwise waits (almost)
-    // for ever; the wait that ends it is ours. A write gets its wire time
-    // plus a second, so a stuck converter cannot hold the thread.
+    // A read waits for its first byte without end (the wait that gives up
+    // is ours, as is the bound on a write) and returns once the line is
+    // quiet for two milliseconds, about two bytes' time. Wine does not know
+    // the "return as soon as anything is there" setting of MAXDWORD
+    // intervals; this one means the same on both.
     COMMTIMEOUTS timeouts {};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = MAXDWORD - 1;
-    timeouts.WriteTotalTimeoutMultiplier = FBaud ? std::max<DWORD>(1, DWORD(10 * 1000 / FBaud) + 1) : 0;
-    timeouts.WriteTotalTimeoutConstant = 1000;
+    timeouts.ReadIntervalTimeout = 2;
     if (!::SetCommTimeouts(h, &timeouts))
         return refuse(TPortError::Other, QStringLiteral("not a serial port"));
 
@@ -172,8 +197,8 @@ bool TMy485Comm::Open()
     ::ClearCommError(h, &errors, nullptr);
 
     FCom = reinterpret_cast<std::intptr_t>(h);
-    FPlatform->ReadPending = false;
-    FPlatform->ReadGot = FPlatform->ReadPos = 0;
+    p.ReadPending = false;
+    p.ReadGot = p.ReadPos = 0;
     {
         std::lock_guard lock(FErrorLock);
         FLastError = TPortError::None;
@@ -199,6 +224,11 @@ void TMy485Comm::Close()
     ::CloseHandle(H(FCom));
     FCom = -1;
     p.ReadGot = p.ReadPos = 0;
+    if (p.PortMutex) {
+        ::ReleaseMutex(p.PortMutex);
+        ::CloseHandle(p.PortMutex);
+        p.PortMutex = nullptr;
+    }
 }
 
 static_assert(sizeof(std::intptr_t) == sizeof(HANDLE));
@@ -233,8 +263,8 @@ TMy485Comm::TWaitResult TMy485Comm::WaitInput(int TimeoutMs, TWakeEvent *Wake)
     TPlatform &p = *FPlatform;
     if (p.Buffered() > 0)
         return TWaitResult::Input;
-    // A read that ends with nothing (its almost endless time-out) is simply
-    // started again; the loop ends by input, wake, our time-out or a loss.
+    // A read that ends with nothing is simply started again; the loop ends
+    // by input, wake, our time-out or a loss.
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
         const ULONGLONG spent = ::GetTickCount64() - start;
@@ -321,13 +351,19 @@ bool TMy485Comm::PutString(const QByteArray &aStr)
             CloseLost(LostReason(err));
             return false;
         }
-        // The driver's write time-out bounds this wait.
-        if (!::GetOverlappedResult(H(FCom), &p.WriteOv, &written, TRUE)) {
+        // A write that is not on its way after its wire time and a second
+        // more is given up: a stuck converter must not hold the thread.
+        const DWORD limit = DWORD(FBaud ? std::uint64_t(aStr.size()) * 10 * 1000 / FBaud : 0) + 1000;
+        if (::WaitForSingleObject(p.WriteOv.hEvent, limit) != WAIT_OBJECT_0) {
+            ::CancelIoEx(H(FCom), &p.WriteOv);
+            ::GetOverlappedResult(H(FCom), &p.WriteOv, &written, TRUE);
+            return false;
+        }
+        if (!::GetOverlappedResult(H(FCom), &p.WriteOv, &written, FALSE)) {
             CloseLost(LostReason(::GetLastError()));
             return false;
         }
     }
-    // Fewer bytes than asked: the write time-out ran out on a stuck port.
     if (written < DWORD(aStr.size()))
         return false;
     WaitSent(int(aStr.size()));
