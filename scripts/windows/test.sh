@@ -230,11 +230,11 @@ if start_sim gui --cards 20; then
     fail "vzr40-config.exe did not link to the simulator (windows: $(for w in $(visible); do xdotool getwindowname "$w"; done | paste -sd'|'))"
   fi
   if [ -n "$main" ]; then
-    import -window root "$shots/main_window.png" 2>/dev/null
+    import -window "$main" "$shots/main_window.png" 2>/dev/null
     # The Access Control tab, as a user clicks it.
     xdotool mousemove --window "$main" 305 62 click 1 2>/dev/null
     sleep 2
-    import -window root "$shots/access_control.png" 2>/dev/null
+    import -window "$main" "$shots/access_control.png" 2>/dev/null
     echo "screenshots: $shots/{question,main_window,access_control}.png"
   fi
   kill -TERM "$gui_pid" 2>/dev/null
