@@ -3,8 +3,8 @@
 # pseudo-terminal linked as Wine's COM1 (no timed assertions):
 #  - a 1000-card backup with vzr40ctl.exe against the simulator paced at
 #    9615 baud: elapsed time over the wire time of every byte exchanged
-#    (10 bits a byte, counted by the simulator's reads and writes), beside
-#    the Linux vzr40ctl doing the same;
+#    (10 bits a byte, the simulator's pseudo-terminal reads and writes),
+#    beside the Linux vzr40ctl doing the same;
 #  - the CPU vzr40ctl.exe and wineserver take over 60 s while the link is up
 #    and the bus is idle (vzr40ctl monitor).
 #
@@ -48,36 +48,45 @@ for _ in $(seq 200); do grep -q '^ready ' "$work/sim.log" && break; sleep 0.05; 
 if ! grep -q '^ready ' "$work/sim.log"; then cat "$work/sim.log" >&2; exit 1; fi
 ln -sfn "$(readlink -f "$work/ports/COM1")" "$WINEPREFIX/dosdevices/com1"
 
-# Bytes the simulator read and wrote, less what it wrote to its log.
-sim_bytes() {
-  local r w
-  r=$(sed -n 's/^rchar: //p' "/proc/$sim_pid/io")
-  w=$(sed -n 's/^wchar: //p' "/proc/$sim_pid/io")
-  echo $((r + w - $(stat -c %s "$work/sim.log")))
-}
 now() { date +%s.%N; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
+
+# The bytes of one backup on the wire: what the simulator reads from and
+# writes to its pseudo-terminal, counted once with strace on a run of its own
+# (the timed runs go without it).
+pty_fd=$(for f in /proc/"$sim_pid"/fd/*; do
+  [ "$(readlink "$f")" = /dev/ptmx ] && basename "$f"; done | head -n 1)
+strace -f -qq -p "$sim_pid" -e trace=read,write -o "$work/strace.log" &
+strace_pid=$!
+sleep 1
+env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" VZR40_PORT_DIR="$work/ports" \
+  "$host/bin/vzr40ctl" --port 1 --quiet cards backup "$work/count.acd" >/dev/null 2>&1
+kill -INT "$strace_pid"; wait "$strace_pid" 2>/dev/null
+count() { awk -v fd="$pty_fd" -v call="$1" '$0 ~ call "\\(" fd "," && $NF ~ /^[0-9]+$/ { s += $NF } END { print s + 0 }' "$work/strace.log"; }
+host_bytes=$(count read)
+device_bytes=$(count write)
+bytes=$((host_bytes + device_bytes))
+wire=$(awk -v b="$bytes" 'BEGIN { printf "%.3f", b * 10 / 9615 }')
 
 # time_backup LABEL COMMAND...: one backup, its figures printed.
 time_backup() {
   local label=$1; shift
-  local b0 b1 t0 t1
-  b0=$(sim_bytes); t0=$(now)
+  local t0 t1
+  t0=$(now)
   if ! "$@" --port 1 --quiet cards backup "$work/backup.acd" >"$work/out.txt" 2>"$work/err.txt"; then
-    echo "$label: the backup failed: $(head -3 "$work/err.txt")"
+    echo "$label: the backup failed: $(head -3 "$work/err.txt" | paste -sd' ')"
     return
   fi
-  t1=$(now); b1=$(sim_bytes)
-  awk -v label="$label" -v t="$(minus "$t1" "$t0")" -v bytes=$((b1 - b0)) \
-      -v cards="$(iconv -f UTF-16 -t UTF-8 "$work/backup.acd" | grep -c '<Access ')" -v start="${startup:-0}" 'BEGIN {
-    wire = bytes * 10 / 9615
-    printf "%-26s %d cards, %6.2f s for %d bytes, wire time %.2f s: %.2f", label, cards, t, bytes, wire, t / wire
+  t1=$(now)
+  awk -v label="$label" -v t="$(minus "$t1" "$t0")" -v wire="$wire" -v start="${startup:-0}" \
+      -v cards="$(iconv -f UTF-16 -t UTF-8 "$work/backup.acd" | grep -c '<Access ')" 'BEGIN {
+    printf "%-26s %d cards in %6.2f s: %.2f", label, cards, t, t / wire
     if (start > 0) printf " (%.2f without the %.2f s start-up)", (t - start) / wire, start
     printf "\n"
   }'
 }
 
-echo "1000-card backup against the paced simulator (elapsed over wire time):"
+echo "1000-card backup against the paced simulator: $bytes bytes on the wire ($host_bytes from the host, $device_bytes from the door station, which alone the simulator paces), $wire s at 9615 baud; elapsed over wire time:"
 time_backup "Linux vzr40ctl" env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   VZR40_PORT_DIR="$work/ports" "$host/bin/vzr40ctl"
 # Wine's own start-up, measured on a command that opens no port.

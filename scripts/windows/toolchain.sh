@@ -37,7 +37,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   nsis zip unzip
-  xvfb xauth imagemagick x11-utils xdotool
+  xvfb xauth imagemagick x11-utils xdotool strace
   cmake ninja-build qt6-base-dev qt6-base-dev-tools
   dpkg-dev xz-utils ca-certificates
 )
