@@ -23,6 +23,12 @@ endfunction()
 # One Qt Test executable registered with CTest. Test data lives in tests/data.
 function(vzr40_add_qtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  # A test that needs a pseudo-terminal is not built where there is none.
+  foreach(lib IN LISTS T_LIBS)
+    if(lib IN_LIST VZR40_PTY_LIBS)
+      return()
+    endif()
+  endforeach()
   vzr40_require_targets(${T_NAME} ${T_LIBS})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include <pugixml.hpp>
-#include <unistd.h>
 
+#include "common/platform.h"
 #include "common/save_file.h"
 #include "common/user_file.h"
 #include "common/utility.h"
@@ -130,14 +130,9 @@ QString ConfigFolder()
     const QString program = ProgramFolder();
     // The installed folder belongs to the package manager, even for root,
     // who may write anywhere.
-    if (!IsInstalledProgramFolder(program) && ::access(QFile::encodeName(program).constData(), W_OK) == 0)
+    if (!IsInstalledProgramFolder(program) && FolderWritable(program))
         return program;
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QLatin1String("/.config");
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    return base + QLatin1String("vzr40-config/");
+    return UserSettingsBase() + QLatin1String("/vzr40-config/");
 }
 
 QString ConfigFilePath()

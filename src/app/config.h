@@ -16,7 +16,8 @@ QString ProgramFolder();
 
 // Folder of Config.xml, ending with "/": ProgramFolder when it is writable
 // and not the installed program folder (<prefix>/lib/vzr40-config/),
-// otherwise $XDG_CONFIG_HOME/vzr40-config/ (~/.config/vzr40-config/).
+// otherwise $XDG_CONFIG_HOME/vzr40-config/ (~/.config/vzr40-config/), on
+// Windows %APPDATA%\vzr40-config\.
 QString ConfigFolder();
 
 // True for <prefix>/lib/vzr40-config/, the folder the package installs.

@@ -1,13 +1,12 @@
 #include "cli/session.h"
+#include "cli/stop_request.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include <pthread.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,19 +14,23 @@
 #include "common/errors.h"
 #include "common/my_field.h"
 #include "common/tick.h"
+#include "common/user_file.h"
 #include "l10n/language_str.h"
 
 namespace Cli {
 
 namespace {
 
-volatile std::sig_atomic_t GStopSignals = 0;
-volatile std::sig_atomic_t GInExchange = 0;
+// Lock-free atomics: safe in a signal handler, and across threads where the
+// stop comes on a thread of its own (Windows).
+std::atomic<int> GStopSignals {0};
+std::atomic<int> GInExchange {0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-// The unbroken write under way: what the signal handler says of it. The
+// The unbroken write under way: what the stop handler says of it. The
 // texts are complete before GUnbroken is set, and only read while it is.
-volatile std::sig_atomic_t GUnbroken = 0;
-volatile std::sig_atomic_t GUnbrokenWritten = 0;
+std::atomic<int> GUnbroken {0};
+std::atomic<int> GUnbrokenWritten {0};
 char GHeldText[256];
 std::size_t GHeldLen = 0;
 char GQuitHead[128];
@@ -37,7 +40,7 @@ std::size_t GQuitTailLen = 0;
 
 void WriteErr(const char *Text, std::size_t Len)
 {
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, Text, Len);
+    WriteStopText(Text, Len);
 }
 
 // Decimal digits of Value, safe in a signal handler.
@@ -53,10 +56,10 @@ void WriteErrNumber(long Value)
     WriteErr(digits + sizeof digits - n, n);
 }
 
-void OnStopSignal(int)
+void OnStopSignal()
 {
     if (GStopSignals < 2)
-        GStopSignals = GStopSignals + 1;
+        ++GStopSignals;
     if (GUnbroken) {
         if (GStopSignals == 1) {
             WriteErr(GHeldText, GHeldLen);
@@ -65,12 +68,12 @@ void OnStopSignal(int)
         WriteErr(GQuitHead, GQuitHeadLen);
         WriteErrNumber(GUnbrokenWritten);
         WriteErr(GQuitTail, GQuitTailLen);
-        ::_exit(ExitFailure);
+        std::_Exit(ExitFailure);
     }
     if (GStopSignals >= 2 && GInExchange) {
         static const char text[] = "vzr40ctl: interrupted\n";
         WriteErr(text, sizeof text - 1);
-        ::_exit(ExitFailure);
+        std::_Exit(ExitFailure);
     }
 }
 
@@ -85,13 +88,7 @@ std::size_t CopyText(char *To, std::size_t Size, const QString &Text)
 void InstallStopSignals()
 {
     GStopSignals = 0;
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sa.sa_flags = SA_RESTART;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    InstallStopHandler(OnStopSignal);
 }
 
 struct TInExchange {
@@ -161,16 +158,9 @@ void TCliSession::Connect()
     if (!FLinkSession.Running()) {
         // Nobody reads the communication log here.
         FLinkSession.SetWriteLog(false);
-        // Stop signals are for this thread: the communication thread never
+        // Stop requests are for this thread: the communication thread never
         // sees them.
-        sigset_t stop;
-        sigset_t old;
-        sigemptyset(&stop);
-        sigaddset(&stop, SIGINT);
-        sigaddset(&stop, SIGTERM);
-        ::pthread_sigmask(SIG_BLOCK, &stop, &old);
-        FLinkSession.Start(FContext.Port, FContext.Baud);
-        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        StartWithoutStops([this] { FLinkSession.Start(FContext.Port, FContext.Baud); });
     }
 
     const std::uint32_t start = GetTickCount32();
@@ -235,6 +225,12 @@ void CheckOutputFolder(const QString &FileName)
     const QFileInfo file(FileName);
     if (file.isDir())
         throw EFileError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(QDir::toNativeSeparators(FileName)));
+    // A device name (CON.pdf on Windows), a pipe or a device node: nothing
+    // could be saved there.
+    const TUserFile target = UserFile(FileName);
+    if (target.Kind == TUserFileKind::Other)
+        throw EFileError(QStringLiteral("Cannot write \"%1\": it is %2")
+                             .arg(QDir::toNativeSeparators(FileName), target.What.isEmpty() ? target.Error : target.What));
     if (!file.absoluteDir().exists())
         throw EFileError(QStringLiteral("Cannot write \"%1\": the folder \"%2\" does not exist")
                              .arg(QDir::toNativeSeparators(FileName), QDir::toNativeSeparators(file.absolutePath())));

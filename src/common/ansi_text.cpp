@@ -1,93 +1,28 @@
 #include "common/ansi_text.h"
 
-#include <cerrno>
 #include <mutex>
 
 #include <QRegularExpression>
-#include <cstring>
 
-#include <iconv.h>
+#include "common/ansi_codec.h"
 
 namespace {
 
 std::mutex g_pageLock;
 QByteArray g_page;
 
-QByteArray LocaleFromEnvironment()
-{
-    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const QByteArray v = qgetenv(var);
-        if (!v.isEmpty())
-            return v;
-    }
-    return QByteArray();
-}
-
-bool IsSingleBytePage(const QByteArray &page)
-{
-    return page.startsWith("WINDOWS-") || page.startsWith("CP125");
-}
-
-// True when the single byte b has no character in the code page.
-bool ByteUndefined(const QByteArray &page, unsigned char b)
-{
-    iconv_t cd = iconv_open("UTF-16LE", page.constData());
-    if (cd == iconv_t(-1))
-        return false;
-    char in[1] = {char(b)};
-    char out[8];
-    char *ip = in;
-    char *op = out;
-    size_t il = 1;
-    size_t ol = sizeof out;
-    const bool undefined = iconv(cd, &ip, &il, &op, &ol) == size_t(-1);
-    iconv_close(cd);
-    return undefined;
-}
-
-// One converter per thread and direction; iconv_t is not thread-safe.
-struct Converter {
-    QByteArray page;
-    iconv_t handle = iconv_t(-1);
-    ~Converter()
-    {
-        if (handle != iconv_t(-1))
-            iconv_close(handle);
-    }
-    iconv_t Get(const QByteArray &wanted, const char *to, const char *from)
-    {
-        if (handle != iconv_t(-1) && page == wanted)
-            return handle;
-        if (handle != iconv_t(-1))
-            iconv_close(handle);
-        page = wanted;
-        handle = iconv_open(to, from);
-        return handle;
-    }
+struct TPageNumber {
+    const char *Name;
+    unsigned Number;
 };
 
-// Converts one run; returns false at an unconvertible input character after
-// consuming what could be converted.
-bool Convert(iconv_t cd, const char *&in, size_t &inLeft, QByteArray &out)
-{
-    char buf[512];
-    while (inLeft > 0) {
-        char *o = buf;
-        size_t oLeft = sizeof buf;
-        const size_t r = iconv(cd, const_cast<char **>(&in), &inLeft, &o, &oLeft);
-        out.append(buf, int(o - buf));
-        if (r == size_t(-1)) {
-            if (errno == E2BIG)
-                continue;
-            return false;
-        }
-    }
-    char *o = buf;
-    size_t oLeft = sizeof buf;
-    iconv(cd, nullptr, nullptr, &o, &oLeft);
-    out.append(buf, int(o - buf));
-    return true;
-}
+// The pages AnsiCodePageForLocale names, with Windows' numbers for them.
+constexpr TPageNumber PageNumbers[] = {
+    {"WINDOWS-1250", 1250}, {"WINDOWS-1251", 1251}, {"WINDOWS-1252", 1252}, {"WINDOWS-1253", 1253},
+    {"WINDOWS-1254", 1254}, {"WINDOWS-1255", 1255}, {"WINDOWS-1256", 1256}, {"WINDOWS-1257", 1257},
+    {"WINDOWS-1258", 1258}, {"GBK", 936},           {"BIG5", 950},          {"CP932", 932},
+    {"CP949", 949},
+};
 
 } // namespace
 
@@ -130,7 +65,7 @@ QByteArray AnsiCodePage()
 {
     std::lock_guard<std::mutex> lock(g_pageLock);
     if (g_page.isEmpty())
-        g_page = AnsiCodePageForLocale(QString::fromLatin1(LocaleFromEnvironment()));
+        g_page = SystemAnsiCodePage();
     return g_page;
 }
 
@@ -140,55 +75,37 @@ void SetAnsiCodePage(const QByteArray &IconvName)
     g_page = IconvName;
 }
 
+unsigned WindowsCodePage(const QByteArray &Page)
+{
+    for (const TPageNumber &p : PageNumbers)
+        if (Page == p.Name)
+            return p.Number;
+    return 0;
+}
+
+QByteArray CodePageName(unsigned WindowsNumber)
+{
+    for (const TPageNumber &p : PageNumbers)
+        if (WindowsNumber == p.Number)
+            return p.Name;
+    return QByteArray();
+}
+
+bool IsSingleBytePage(const QByteArray &Page)
+{
+    return Page.startsWith("WINDOWS-") || Page.startsWith("CP125");
+}
+
 QString AnsiToText(const QByteArray &Bytes)
 {
     if (Bytes.isEmpty())
         return QString();
-    const QByteArray page = AnsiCodePage();
-    thread_local Converter conv;
-    iconv_t cd = conv.Get(page, "UTF-16LE", page.constData());
-    if (cd == iconv_t(-1))
-        return QString::fromLatin1(Bytes);
-    QByteArray out;
-    const char *in = Bytes.constData();
-    size_t left = size_t(Bytes.size());
-    while (!Convert(cd, in, left, out)) {
-        // Undefined byte, or a lead byte without its trail: keep the value.
-        const char16_t keep = char16_t(static_cast<unsigned char>(*in));
-        out.append(reinterpret_cast<const char *>(&keep), 2);
-        ++in;
-        --left;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    return QString(reinterpret_cast<const QChar *>(out.constData()), int(out.size() / 2));
+    return DecodeAnsi(AnsiCodePage(), Bytes);
 }
 
 QByteArray TextToAnsi(const QString &Text)
 {
     if (Text.isEmpty())
         return QByteArray();
-    const QByteArray page = AnsiCodePage();
-    thread_local Converter conv;
-    iconv_t cd = conv.Get(page, page.constData(), "UTF-16LE");
-    if (cd == iconv_t(-1))
-        return Text.toLatin1();
-    const bool singleByte = IsSingleBytePage(page);
-    QByteArray out;
-    const char *in = reinterpret_cast<const char *>(Text.utf16());
-    size_t left = size_t(Text.size()) * 2;
-    while (!Convert(cd, in, left, out)) {
-        char16_t ch = 0;
-        std::memcpy(&ch, in, 2);
-        size_t width = 2;
-        if (QChar::isHighSurrogate(ch) && left >= 4)
-            width = 4;
-        if (singleByte && width == 2 && ch >= 0x80 && ch < 0x100 && ByteUndefined(page, (unsigned char)ch))
-            out.append(char(ch)); // the inverse of AnsiToText for undefined bytes
-        else
-            out.append('?');
-        in += width;
-        left -= width;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
+    return EncodeAnsi(AnsiCodePage(), Text);
 }

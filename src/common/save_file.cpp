@@ -4,9 +4,17 @@
 #include <QSaveFile>
 
 #include "common/errors.h"
+#include "common/user_file.h"
 
 bool WriteFileAtomic(const QByteArray &Data, const QString &FileName, QString &Reason)
 {
+    // Renaming over a device (CON.ddx on Windows), a pipe or a folder
+    // would not save anything.
+    const TUserFile target = UserFile(FileName);
+    if (target.Kind == TUserFileKind::Other || target.Kind == TUserFileKind::Folder) {
+        Reason = QStringLiteral("it is %1").arg(target.What.isEmpty() ? target.Error : target.What);
+        return false;
+    }
     // Without a write to the folder nothing is written at all: no fallback to
     // overwriting the old file in place.
     QSaveFile file(FileName);

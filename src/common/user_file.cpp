@@ -1,71 +1,67 @@
 #include "common/user_file.h"
 
-#include <cerrno>
-
 #include <QDir>
-#include <QFile>
-#include <QScopeGuard>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/errors.h"
 
-namespace {
-
-QString Quoted(const QString &Path)
+QString QuotedPath(const QString &Path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(Path) + QLatin1Char('"');
 }
 
-QString KindOfMode(mode_t Mode)
+QString CannotReadMessage(const QString &Path, const QString &Reason)
 {
-    if (S_ISDIR(Mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(Mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(Mode))
-        return QStringLiteral("a socket");
-    if (S_ISCHR(Mode) || S_ISBLK(Mode))
-        return QStringLiteral("a device node");
-    return QStringLiteral("not a regular file");
+    return QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(Path), Reason);
 }
 
-QString CannotRead(const QString &Path, const QString &Reason)
+namespace {
+
+bool IsReservedStem(QStringView Stem)
 {
-    return QStringLiteral("Cannot read %1: %2.").arg(Quoted(Path), Reason);
+    static const char *const names[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char *name : names)
+        if (Stem.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    if (Stem.size() != 4)
+        return false;
+    const QStringView head = Stem.left(3);
+    if (head.compare(QLatin1String("COM"), Qt::CaseInsensitive) != 0
+        && head.compare(QLatin1String("LPT"), Qt::CaseInsensitive) != 0)
+        return false;
+    // Windows also takes the superscript digits: COM¹, LPT³.
+    const char16_t d = Stem.at(3).unicode();
+    return (d >= u'0' && d <= u'9') || d == u'\u00B9' || d == u'\u00B2' || d == u'\u00B3';
 }
 
 } // namespace
 
-TUserFile UserFile(const QString &Path)
+bool IsWindowsDeviceName(const QString &Path)
 {
-    TUserFile file;
-    if (Path.isEmpty())
-        return file;
-    struct stat st {};
-    if (::stat(QFile::encodeName(Path).constData(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            file.Kind = TUserFileKind::Other;
-            file.Error = qt_error_string(errno);
-        }
-        return file;
-    }
-    if (S_ISREG(st.st_mode)) {
-        file.Kind = TUserFileKind::Regular;
-        return file;
-    }
-    file.Kind = S_ISDIR(st.st_mode) ? TUserFileKind::Folder : TUserFileKind::Other;
-    file.What = KindOfMode(st.st_mode);
-    return file;
+    QString unified = Path;
+    unified.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (unified.startsWith(QLatin1String("\\\\.\\")))
+        return true;
+    const qsizetype cut = unified.lastIndexOf(QLatin1Char('\\'));
+    QStringView name = QStringView(unified).mid(cut + 1);
+    // "C:CON" names CON in the current folder of drive C.
+    if (cut < 0 && name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        name = name.mid(2);
+    // The device is what stands before the first dot or colon, trailing
+    // blanks left out: "NUL.tar.gz", "con .txt", "COM1:".
+    qsizetype end = 0;
+    while (end < name.size() && name.at(end) != QLatin1Char('.') && name.at(end) != QLatin1Char(':'))
+        ++end;
+    QStringView stem = name.left(end);
+    while (!stem.isEmpty() && stem.back() == QLatin1Char(' '))
+        stem.chop(1);
+    return IsReservedStem(stem);
 }
 
 QString NotAFileMessage(const QString &Path, const TUserFile &File, const QString &Wanted)
 {
     if (File.What.isEmpty())
-        return CannotRead(Path, File.Error);
-    return QStringLiteral("%1 is %2, not %3.").arg(Quoted(Path), File.What, Wanted);
+        return CannotReadMessage(Path, File.Error);
+    return QStringLiteral("%1 is %2, not %3.").arg(QuotedPath(Path), File.What, Wanted);
 }
 
 bool RegularFileOrMissing(const QString &Path, const QString &Wanted)
@@ -78,54 +74,3 @@ bool RegularFileOrMissing(const QString &Path, const QString &Wanted)
     }
 }
 
-bool ReadUserFile(const QString &Path, const QString &Wanted, QByteArray &Data, QString &Error, qint64 MaxSize)
-{
-    Data.clear();
-    Error.clear();
-    const TUserFile file = UserFile(Path);
-    if (file.Kind == TUserFileKind::Missing)
-        return false;
-    if (file.Kind != TUserFileKind::Regular) {
-        Error = NotAFileMessage(Path, file, Wanted);
-        return false;
-    }
-    // Non-blocking, and looked at again once open: the path may have been
-    // replaced by a pipe since stat().
-    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        Error = CannotRead(Path, qt_error_string(errno));
-        return false;
-    }
-    const auto closer = qScopeGuard([fd] { ::close(fd); });
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        Error = CannotRead(Path, qt_error_string(errno));
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        Error = QStringLiteral("%1 is %2, not %3.").arg(Quoted(Path), KindOfMode(st.st_mode), Wanted);
-        return false;
-    }
-    if (st.st_size > MaxSize) {
-        Error = CannotRead(Path, QStringLiteral("the file is too large (%1 bytes)").arg(qlonglong(st.st_size)));
-        return false;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            if (Data.size() + n > MaxSize) {
-                Data.clear();
-                Error = CannotRead(Path, QStringLiteral("the file is too large"));
-                return false;
-            }
-            Data.append(buffer, n);
-        } else if (n == 0) {
-            return true;
-        } else if (errno != EINTR) {
-            Data.clear();
-            Error = CannotRead(Path, qt_error_string(errno));
-            return false;
-        }
-    }
-}

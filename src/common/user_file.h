@@ -9,7 +9,8 @@
 // CSV files): only a regular file is opened. A named pipe would block the
 // read until something writes to it, a device node may never end or may act
 // on being opened, and a folder holds nothing to read. What a path names is
-// found with stat(), following links, before anything is opened.
+// found, following links, before anything is opened (stat() on Linux; on
+// Windows the file's own type, and a device name is never a file).
 
 enum class TUserFileKind {
     Missing,  // nothing there, or a link that leads nowhere
@@ -29,6 +30,13 @@ struct TUserFile {
 
 TUserFile UserFile(const QString &Path);
 
+// True for a path Windows takes as a device, not a file: a last part named
+// CON, PRN, AUX, NUL, COM0-COM9 or LPT0-LPT9 (any case, with or without an
+// extension: "CON.ddx", "c:\cards\nul.acd"), or a "\\.\" path. The
+// Windows build refuses such a path as a user's file; on Linux they are
+// ordinary names.
+bool IsWindowsDeviceName(const QString &Path);
+
 // The message for a Folder or Other: "\"/x/y\" is a folder, not a device
 // file." with Wanted = "a device file"; "Cannot read \"/x/y\": <reason>."
 // when the path could not be looked at. Every message is a sentence.
@@ -37,6 +45,11 @@ QString NotAFileMessage(const QString &Path, const TUserFile &File, const QStrin
 // True for a regular file, false when nothing is there; EFileError with
 // NotAFileMessage for anything else.
 bool RegularFileOrMissing(const QString &Path, const QString &Wanted);
+
+// "\"C:\\x\\y\"": the path quoted, with the native separators.
+QString QuotedPath(const QString &Path);
+// "Cannot read \"/x/y\": <reason>."
+QString CannotReadMessage(const QString &Path, const QString &Reason);
 
 // Files read whole are refused above this size.
 constexpr qint64 MaxUserFileSize = 64 * 1024 * 1024;

@@ -7,8 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
-#include <unistd.h>
+#include "common/platform.h"
 
 double RoundDecimals(double Value, int Digits)
 {
@@ -62,7 +63,7 @@ QString AppPath()
 {
     QString &path = AppPathStore();
     if (path.isEmpty()) {
-        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString exe = ExecutableFilePath();
         QString dir = exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
         if (!dir.endsWith(QLatin1Char('/')))
             dir += QLatin1Char('/');
@@ -81,8 +82,5 @@ void SetAppPathForTesting(const QString &Folder)
 
 QString LocalComputerName()
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return QString();
-    return QString::fromLocal8Bit(name).left(30);
+    return QSysInfo::machineHostName().left(30);
 }

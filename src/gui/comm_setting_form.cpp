@@ -1,7 +1,6 @@
 #include "gui/comm_setting_form.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -9,7 +8,6 @@
 #include "app/config.h"
 #include "gui/pictures.h"
 #include "l10n/language_str.h"
-#include "protocol/port_map.h"
 
 namespace {
 
@@ -43,11 +41,14 @@ TCommSettingForm::TCommSettingForm(TPrompts &Prompts, QWidget *Parent)
     FLabelPortTarget->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FLabelPortTarget->setAccessibleName(QStringLiteral("Port device"));
 
-    for (int port = 1; port <= ListedPorts; ++port)
-        AddPort(port);
+    bool configListed = false;
+    for (const TPortTarget &target : ListPorts(ListedPorts)) {
+        AddPort(target);
+        configListed = configListed || target.Port == ConfigPort;
+    }
     // A port set outside the list is shown as it is rather than lost.
-    if (ConfigPort < 1 || ConfigPort > ListedPorts)
-        AddPort(ConfigPort);
+    if (!configListed)
+        AddPort(PortTarget(ConfigPort));
     for (int i = 0; i < FEditComPort->count(); ++i)
         if (EntryPort(i) == ConfigPort)
             FEditComPort->setCurrentIndex(i);
@@ -76,28 +77,17 @@ TCommSettingForm::TCommSettingForm(TPrompts &Prompts, QWidget *Parent)
     ApplyLanguage();
 }
 
-TCommSettingForm::TPortTarget TCommSettingForm::PortTarget(int Port)
+void TCommSettingForm::AddPort(const TPortTarget &Target)
 {
-    TPortTarget target;
-    const QString path = PortDevicePath(Port);
-    if (path.isEmpty())
-        return target;
-    const QFileInfo info(path);
-    target.Path = info.isSymLink() ? info.symLinkTarget() : path;
-    target.Exists = info.exists();
-    return target;
-}
-
-void TCommSettingForm::AddPort(int Port)
-{
-    const TPortTarget target = PortTarget(Port);
-    QString text = PortName(Port);
-    if (!target.Path.isEmpty())
-        text += QStringLiteral("  (%1)").arg(ElideMiddle(target.Path, 36));
-    FEditComPort->addItem(PortMarkIcon(target.Exists), text, Port);
+    QString text = PortName(Target.Port);
+    if (!Target.Device.isEmpty())
+        text += QStringLiteral("  (%1)").arg(ElideMiddle(Target.Device, 36));
+    FEditComPort->addItem(PortMarkIcon(Target.Exists), text, Target.Port);
     const int index = FEditComPort->count() - 1;
-    FEditComPort->setItemData(index, target.Path, Qt::ToolTipRole);
-    FEditComPort->setItemData(index, target.Exists, Qt::UserRole + 1);
+    FEditComPort->setItemData(index, Target.Device.isEmpty() ? Target.Path : Target.Device, Qt::ToolTipRole);
+    FEditComPort->setItemData(index, Target.Exists, Qt::UserRole + 1);
+    FEditComPort->setItemData(index, Target.Path, Qt::UserRole + 2);
+    FEditComPort->setItemData(index, Target.Device, Qt::UserRole + 3);
 }
 
 int TCommSettingForm::EntryPort(int Index) const
@@ -112,14 +102,18 @@ void TCommSettingForm::ShowSelectedTarget()
         FLabelPortTarget->clear();
         return;
     }
-    const TPortTarget target = PortTarget(EntryPort(index));
-    if (target.Path.isEmpty()) {
+    const QString path = FEditComPort->itemData(index, Qt::UserRole + 2).toString();
+    if (path.isEmpty()) {
         FLabelPortTarget->setText(QStringLiteral("not a port number"));
         return;
     }
+    // Linux names the device, Windows its driver's name for it.
+    const QString device = FEditComPort->itemData(index, Qt::UserRole + 3).toString();
+    const QString shown = device.isEmpty() ? path : device;
+    const bool exists = FEditComPort->itemData(index, Qt::UserRole + 1).toBool();
     FLabelPortTarget->setText(QStringLiteral("%1: %2").arg(
-        ElideMiddle(target.Path, 44), target.Exists ? QStringLiteral("present") : QStringLiteral("not present")));
-    FLabelPortTarget->setToolTip(target.Path);
+        ElideMiddle(shown, 44), exists ? QStringLiteral("present") : QStringLiteral("not present")));
+    FLabelPortTarget->setToolTip(shown);
 }
 
 void TCommSettingForm::ApplyLanguage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/base_form.h"
+#include "protocol/port_map.h"
 
 class QComboBox;
 class QLabel;
@@ -19,19 +20,12 @@ public:
 
     // The port number of each entry of Edit_ComPort.
     int EntryPort(int Index) const;
-    // What port n stands for on this machine: the target of <port dir>/COMn
-    // or the device path, and whether something is there.
-    struct TPortTarget {
-        QString Path;
-        bool Exists = false;
-    };
-    static TPortTarget PortTarget(int Port);
 
 protected:
     void Btn_OKClick() override;
 
 private:
-    void AddPort(int Port);
+    void AddPort(const TPortTarget &Target);
     void ShowSelectedTarget();
 
     QLabel *FLabelComPort;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "common/platform.h"
+
 int LanguageIndex = 0;
 
 const QStringList &LanguageList()
@@ -78,6 +80,8 @@ QString LocaleLanguageCode()
             break;
         name = qEnvironmentVariable(variable);
     }
+    if (name.isEmpty())
+        name = UserLocaleName();
     return LanguageCodeForLocale(name);
 }
 

@@ -6,10 +6,7 @@
 #include <condition_variable>
 #include <deque>
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <time.h>
-#include <unistd.h>
+#include <thread>
 
 #include "common/errors.h"
 #include "common/tick.h"
@@ -17,6 +14,7 @@
 #include "protocol/commands_roomtable.h"
 #include "protocol/device_cmd.h"
 #include "protocol/frame_codec.h"
+#include "protocol/wake_event.h"
 
 namespace {
 
@@ -138,7 +136,7 @@ void TRS485CommThread::ClearTraceRecords()
 
 TRS485CommThread::TRS485CommThread(std::unique_ptr<TSerialPort> Port)
     : FPort(Port ? std::move(Port) : std::make_unique<TMy485Comm>()),
-      FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+      FWake(std::make_unique<TWakeEvent>())
 {
     FPort->SetComPort(std::uint8_t(FComPort));
     FPort->SetBaud(std::uint32_t(FBaud));
@@ -148,20 +146,16 @@ TRS485CommThread::~TRS485CommThread()
 {
     Terminate();
     WaitFor();
-    if (FWakeFd >= 0)
-        ::close(FWakeFd);
 }
 
 void TRS485CommThread::SignalWake()
 {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(FWakeFd, &one, sizeof one);
+    FWake->Signal();
 }
 
 void TRS485CommThread::DrainWake()
 {
-    std::uint64_t value = 0;
-    [[maybe_unused]] const ssize_t n = ::read(FWakeFd, &value, sizeof value);
+    FWake->Drain();
 }
 
 void TRS485CommThread::SetComPort(int Value)
@@ -210,9 +204,7 @@ void TRS485CommThread::WaitFor()
 
 void TRS485CommThread::Pause(int Ms)
 {
-    timespec ts {Ms / 1000, long(Ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 }
 
 void TRS485CommThread::Execute()
@@ -252,8 +244,7 @@ void TRS485CommThread::Execute()
                     SetDeviceType(QString());
                 }
                 FailPlacedCommand();
-                pollfd fd {FWakeFd, POLLIN, 0};
-                if (!FTerminated && ::poll(&fd, 1, ReopenIntervalMs) > 0)
+                if (!FTerminated && FWake->Wait(ReopenIntervalMs))
                     DrainWake();
             }
         }
@@ -292,7 +283,7 @@ bool TRS485CommThread::WaitByte(std::uint32_t TimeoutMs, bool Wakeable)
         if (spent > TimeoutMs)
             return false;
         const int wait = int(TimeoutMs - spent);
-        switch (FPort->WaitInput(wait, Wakeable ? FWakeFd : -1)) {
+        switch (FPort->WaitInput(wait, Wakeable ? FWake.get() : nullptr)) {
         case TMy485Comm::TWaitResult::Input: {
             char buf[4096];
             const int n = FPort->ReadBytes(buf, int(sizeof buf));

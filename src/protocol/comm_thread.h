@@ -17,6 +17,7 @@
 #include "protocol/serial_port.h"
 
 class TBaseDeviceCmd;
+class TWakeEvent;
 class TDeviceCmd_37_R;
 class TDeviceCmd_91_R;
 
@@ -170,7 +171,7 @@ private:
 
     // Lets a placed command or a termination request cut short the wait for
     // incoming bytes.
-    int FWakeFd = -1;
+    std::unique_ptr<TWakeEvent> FWake;
 
     std::uint64_t FSendingSeq = 0;
     TNewDeviceHandler FOnNewDevice;

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include <QByteArray>
 #include <QString>
+
+class TWakeEvent;
 
 // Why the port is not open.
 enum class TPortError {
@@ -18,8 +21,8 @@ enum class TPortError {
     Other,
 };
 
-// What the communication thread needs of its port. The termios port below
-// is the real one; a test may hand the thread any other.
+// What the communication thread needs of its port. TMy485Comm below is the
+// real one; a test may hand the thread any other.
 // Only the communication thread calls it; Opened() and the last error may be
 // read from any thread.
 class TSerialPort {
@@ -36,8 +39,8 @@ public:
     virtual bool Open() = 0;
     virtual void Close() = 0;
     virtual bool Opened() const = 0;
-    // Waits for input, or for WakeFd (when >= 0) to become readable.
-    virtual TWaitResult WaitInput(int TimeoutMs, int WakeFd = -1) = 0;
+    // Waits for input, or for Wake (when given) to be signalled.
+    virtual TWaitResult WaitInput(int TimeoutMs, TWakeEvent *Wake = nullptr) = 0;
     // Whatever is waiting, up to Max bytes, without blocking. A read of
     // nothing after the port said readable means the line hung up.
     virtual int ReadBytes(char *Buf, int Max) = 0;
@@ -51,9 +54,11 @@ public:
 };
 
 // The serial port to the RS-485 bus: raw 8N1 at FBaud, held exclusively.
+// termios on Linux (serial_port_posix.cpp), overlapped Win32 I/O on Windows
+// (serial_port_win.cpp).
 class TMy485Comm : public TSerialPort {
 public:
-    TMy485Comm() = default;
+    TMy485Comm();
     ~TMy485Comm() override;
     TMy485Comm(const TMy485Comm &) = delete;
     TMy485Comm &operator=(const TMy485Comm &) = delete;
@@ -68,7 +73,7 @@ public:
     // One byte, waiting at most ReadCharWaitMs; 0 when closed or nothing came.
     std::uint8_t ReadChar();
     int ReadBytes(char *Buf, int Max) override;
-    TWaitResult WaitInput(int TimeoutMs, int WakeFd = -1) override;
+    TWaitResult WaitInput(int TimeoutMs, TWakeEvent *Wake = nullptr) override;
     // Waits until the driver has sent it, bounded by its wire time.
     bool PutString(const QByteArray &aStr) override;
     // Drops both queues.
@@ -79,7 +84,8 @@ public:
     std::uint32_t Baud() const { return FBaud; }
     void SetBaud(std::uint32_t Value) override { FBaud = Value; }
     bool Opened() const override { return FOpened.load(std::memory_order_acquire); }
-    int Handle() const { return FCom; }
+    // The descriptor or HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
+    std::intptr_t Handle() const { return FCom; }
 
     TPortError LastError() const override;
     QString LastErrorText() const override;
@@ -92,7 +98,11 @@ private:
     QString Describe() const;
     void WaitSent(int Bytes);
 
-    int FCom = -1;
+    // What the platform's port keeps beside its handle.
+    struct TPlatform;
+    std::unique_ptr<TPlatform> FPlatform;
+
+    std::intptr_t FCom = -1;
     std::atomic<bool> FOpened {false};
     std::uint8_t FComPort = 1;
     std::uint32_t FBaud = 9615;

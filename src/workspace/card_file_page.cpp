@@ -143,7 +143,7 @@ void TCardFilePage::NewAccessList()
 void TCardFilePage::BindFile(const QString &FileName)
 {
     FCurrAccessFile = FileName;
-    View().SetCurrentAccessFileLabel(FileName);
+    View().SetCurrentAccessFileLabel(QDir::toNativeSeparators(FileName));
 }
 
 TCardList TCardFilePage::RowCards()
@@ -225,7 +225,7 @@ void TCardFilePage::OpenAccessFile(const QString &FileName)
     const auto loadEnd = qScopeGuard([this] { EndLoading(); });
     FLoadingAccess = true;
     NewAccessList();
-    View().SetCurrentAccessFileLabel(FileName);
+    View().SetCurrentAccessFileLabel(QDir::toNativeSeparators(FileName));
     InsertRows(cards);
     FAccessFileChange = false;
     FCurrAccessFile = FileName;

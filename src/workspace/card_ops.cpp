@@ -265,7 +265,7 @@ QString TCardOperations::BackupBeforeClear()
     QString file;
     try {
         if (!QDir().mkpath(folder))
-            throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(folder));
+            throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(folder)));
         const QStringList names = QDir(folder).entryList({QStringLiteral("*.acd")}, QDir::Files);
         // Routine downloads of one list would otherwise push the copy of
         // the cards first found out of the kept ones.

@@ -1,5 +1,7 @@
 #include "workspace/csv_file.h"
 
+#include <QDir>
+
 #include "common/errors.h"
 #include "common/prompts.h"
 #include "common/save_file.h"
@@ -131,7 +133,7 @@ QList<TCsvRow> ReadCsvFile(const QString &FileName)
     QString error;
     if (!ReadUserFile(FileName, QStringLiteral("a CSV file"), data, error)) {
         if (error.isEmpty())
-            error = QStringLiteral("Cannot read \"%1\": no such file.").arg(FileName);
+            error = QStringLiteral("Cannot read \"%1\": no such file.").arg(QDir::toNativeSeparators(FileName));
         throw EFileError(error);
     }
     return ParseCsv(data);

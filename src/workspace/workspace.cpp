@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <QDir>
+
 #include "common/errors.h"
 #include "common/my_field.h"
 #include "common/prompts.h"
@@ -86,7 +88,7 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
     // The record ignores a name that does not exist; a typed name must not
     // then pass for an opened document. A folder or a pipe the record refuses.
     if (UserFile(FileName).Kind == TUserFileKind::Missing)
-        FContext.Prompts.ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
+        FContext.Prompts.ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(FileName)));
     try {
         // A file the record would take only in part changes nothing: it is
         // read once on its own first. Otherwise a half-read file would also
@@ -108,7 +110,7 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
     FAdvParamPage.ShowAdvParams();
     FRoomTablePage.ShowNameList();
     FRoomTablePage.ShowCallTable();
-    SetDocumentTitle(FileName);
+    SetDocumentTitle(QDir::toNativeSeparators(FileName));
     FContext.DataChanged = false;
 }
 
@@ -143,7 +145,7 @@ void TDeviceWorkspace::SaveDeviceFile(const QString &FileName)
     } catch (const EFileError &e) {
         FContext.Prompts.ShowErrorAbort(e.Message());
     }
-    SetDocumentTitle(FileName);
+    SetDocumentTitle(QDir::toNativeSeparators(FileName));
     FContext.DataChanged = false;
 }
 

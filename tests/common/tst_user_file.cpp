@@ -4,10 +4,12 @@
 // a missing file where a missing file is skipped.
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include "app/config.h"
 #include "common/errors.h"
@@ -30,6 +32,7 @@ bool MakeNode(const QString &Path, const QString &Kind, const QByteArray &Conten
         return WriteBytes(Path, Content);
     if (Kind == QLatin1String("folder"))
         return QDir().mkdir(Path);
+#ifndef Q_OS_WIN
     if (Kind == QLatin1String("fifo"))
         return ::mkfifo(name.constData(), 0644) == 0;
     if (Kind == QLatin1String("socket")) {
@@ -44,12 +47,26 @@ bool MakeNode(const QString &Path, const QString &Kind, const QByteArray &Conten
         ::close(fd);
         return bound;
     }
+#endif
     return Kind == QLatin1String("missing");
 }
 
 QByteArray FileBytes(const char *Name)
 {
     return ReadBytes(QStringLiteral(VZR40_TEST_DATA "/") + QLatin1String(Name));
+}
+
+bool OnWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
+// Pipes, sockets, device nodes and symbolic links made by QFile::link (a
+// shortcut on Windows) belong to Linux.
+bool PosixOnly(const QString &Make)
+{
+    return Make == QLatin1String("fifo") || Make == QLatin1String("socket") || Make.startsWith(QLatin1String("/dev/"))
+           || Make.startsWith(QLatin1String("link:"));
 }
 
 struct TOutcome {
@@ -134,6 +151,8 @@ private slots:
         QFETCH(QString, make);
         QFETCH(int, kind);
         QFETCH(QString, what);
+        if (OnWindows() && PosixOnly(make))
+            QSKIP("Windows has no such node");
         QString path = Path(QStringLiteral("node"));
         if (make.startsWith(QLatin1String("/dev/"))) {
             path = make;
@@ -152,7 +171,7 @@ private slots:
         QCOMPARE(file.What, what);
         if (!what.isEmpty())
             QCOMPARE(NotAFileMessage(path, file, QStringLiteral("a device file")),
-                     QStringLiteral("\"%1\" is %2, not a device file.").arg(path, what));
+                     QStringLiteral("\"%1\" is %2, not a device file.").arg(QDir::toNativeSeparators(path), what));
 
         // Reading never waits on what is not a regular file.
         QByteArray data;
@@ -162,6 +181,57 @@ private slots:
         QCOMPARE(error.isEmpty(), regular || kind == int(TUserFileKind::Missing));
         if (regular)
             QCOMPARE(data, QByteArray("x"));
+    }
+
+    // Names Windows takes as devices. The rule is pure and holds on every
+    // system; the Windows build refuses such a path as a file, and opening
+    // it there would have acted on the device.
+    void windowsDeviceNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("device");
+        QTest::newRow("CON") << "CON" << true;
+        QTest::newRow("lower case") << "con" << true;
+        QTest::newRow("with extension") << "CON.ddx" << true;
+        QTest::newRow("two extensions") << "NUL.tar.gz" << true;
+        QTest::newRow("in a folder") << "C:\\cards\\nul.acd" << true;
+        QTest::newRow("forward slashes") << "C:/cards/Aux.csv" << true;
+        QTest::newRow("drive-relative") << "C:PRN" << true;
+        QTest::newRow("blank before the dot") << "aux .txt" << true;
+        QTest::newRow("colon") << "COM1:" << true;
+        QTest::newRow("COM1") << "COM1" << true;
+        QTest::newRow("COM9 with extension") << "com9.acd" << true;
+        QTest::newRow("COM0") << "COM0" << true;
+        QTest::newRow("LPT3") << "LPT3.ddx" << true;
+        QTest::newRow("superscript digit") << QStringLiteral("COM\u00B9.ddx") << true;
+        QTest::newRow("console input") << "CONIN$" << true;
+        QTest::newRow("device path") << "\\\\.\\COM3" << true;
+        QTest::newRow("device path, forward slashes") << "//./PhysicalDrive0" << true;
+        QTest::newRow("COM10") << "COM10" << false;
+        QTest::newRow("LPT alone") << "LPT.ddx" << false;
+        QTest::newRow("longer name") << "CONSOLE.ddx" << false;
+        QTest::newRow("name ending in CON") << "ACON.ddx" << false;
+        QTest::newRow("device name as a folder") << "C:\\CON\\dev.ddx" << false;
+        QTest::newRow("long path prefix") << "\\\\?\\C:\\x\\dev.ddx" << false;
+        QTest::newRow("ordinary") << "dev.ddx" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void windowsDeviceNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, device);
+        QCOMPARE(IsWindowsDeviceName(path), device);
+        if (!device || !OnWindows())
+            return;
+        const TUserFile file = UserFile(path);
+        QCOMPARE(int(file.Kind), int(TUserFileKind::Other));
+        QCOMPARE(NotAFileMessage(path, file, QStringLiteral("a device file")),
+                 QStringLiteral("%1 is a device name, not a device file.").arg(QuotedPath(path)));
+        // Every loader refuses it, and nothing is written there.
+        QCOMPARE(Load(QStringLiteral("device file"), path).Result, QStringLiteral("refused"));
+        QCOMPARE(Load(QStringLiteral("access card file"), path).Result, QStringLiteral("refused"));
+        TDevice_VZR40 record;
+        QVERIFY_THROWS_EXCEPTION(EFileError, record.SaveToFile(path));
     }
 
     void tooLargeToRead()
@@ -221,6 +291,8 @@ private slots:
         QFETCH(QString, make);
         QFETCH(QString, result);
         QFETCH(QString, said);
+        if (OnWindows() && PosixOnly(make))
+            QSKIP("Windows has no such node");
         QVERIFY(!content.isEmpty());
         QVERIFY(MakeNode(Path(name), make, content));
 
@@ -230,11 +302,11 @@ private slots:
         QCOMPARE(outcome.Result, result);
         if (result == QLatin1String("refused")) {
             QVERIFY2(outcome.Message.endsWith(said), qPrintable(outcome.Message));
-            QVERIFY2(outcome.Message.contains(Path(name)), qPrintable(outcome.Message));
+            QVERIFY2(outcome.Message.contains(QDir::toNativeSeparators(Path(name))), qPrintable(outcome.Message));
         } else if (said.isEmpty()) {
             QVERIFY2(err.isEmpty(), qPrintable(err));
         } else {
-            QVERIFY2(err.contains(said) && err.contains(FDir->path()), qPrintable(err));
+            QVERIFY2(err.contains(said) && err.contains(QDir::toNativeSeparators(FDir->path())), qPrintable(err));
         }
     }
 };

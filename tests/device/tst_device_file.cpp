@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -524,11 +522,15 @@ private slots:
         QCOMPARE(Snapshot(d), before);
     }
 
-    // Reading a pipe would wait for a writer that never comes.
+    // Reading a pipe would wait for a writer that never comes; on Windows,
+    // opening a device name would act on the device.
     void pipeIsRefused()
     {
-        const QString path = Path(QStringLiteral("pipe.ddx"));
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QString path = Path(QStringLiteral("pipe.ddx"));
+        if (HasNamedPipes)
+            QVERIFY(MakeNamedPipe(path));
+        else
+            path = Path(QStringLiteral("CON.ddx"));
         TDevice_VZR40 d;
         Prepare(d);
         const QStringList before = Snapshot(d);

@@ -2,9 +2,6 @@
 
 #include <QStringEncoder>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "app/config.h"
 #include "app/startup.h"
 #include "common/utility.h"
@@ -16,7 +13,11 @@
 
 namespace {
 
-const char *const EnvVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"};
+const char *const EnvVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME", "APPDATA"};
+
+// The user's settings folder: $XDG_CONFIG_HOME, on Windows %APPDATA%.
+const char *const SettingsVariable =
+    QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows ? "APPDATA" : "XDG_CONFIG_HOME";
 
 QByteArray ConfigText(int Port, int Baud, const QString &Code)
 {
@@ -76,7 +77,7 @@ private slots:
         FDir = new QTemporaryDir;
         QVERIFY(FDir->isValid());
         SetAppPathForTesting(FDir->path());
-        qputenv("XDG_CONFIG_HOME", FDir->filePath(QStringLiteral("xdg")).toUtf8());
+        qputenv(SettingsVariable, FDir->filePath(QStringLiteral("xdg")).toUtf8());
         ConfigPort = DefaultConfigPort;
         ConfigBaud = DefaultConfigBaud;
         LanguageIndex = 0;
@@ -256,8 +257,10 @@ private slots:
         const QString path = Folder() + QStringLiteral("Config.xml");
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(path));
+        else if (!HasNamedPipes)
+            QSKIP("no named pipes here");
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            QVERIFY(MakeNamedPipe(path));
 
         StartUpBeforeApplication();
         TStderrCapture capture;
@@ -301,11 +304,13 @@ private slots:
     {
         QFETCH(QString, xdg);
         QFETCH(QString, folder);
+        if (folder.startsWith(QLatin1Char('~')) && qstrcmp(SettingsVariable, "XDG_CONFIG_HOME") != 0)
+            QSKIP("~/.config is Linux's");
         SetAppPathForTesting(FDir->filePath(QStringLiteral("no-such-folder")));
         if (xdg.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv(SettingsVariable);
         else
-            qputenv("XDG_CONFIG_HOME", (xdg == QLatin1String("xdg") ? FDir->filePath(xdg) : xdg).toUtf8());
+            qputenv(SettingsVariable, (xdg == QLatin1String("xdg") ? FDir->filePath(xdg) : xdg).toUtf8());
         const QString expected = folder.startsWith(QLatin1Char('~'))
                                      ? QDir::homePath() + folder.mid(1)
                                      : Folder() + folder;
@@ -330,8 +335,8 @@ private slots:
         QFETCH(QString, program);
         QFETCH(bool, readOnly);
         QFETCH(bool, inProgramFolder);
-        if (readOnly && ::geteuid() == 0)
-            QSKIP("root writes into a read-only folder");
+        if (readOnly && !ReadOnlyFoldersHold())
+            QSKIP("a read-only folder does not keep this process out");
         const QString path = FDir->filePath(program);
         QVERIFY(QDir().mkpath(path));
         if (readOnly)
@@ -369,7 +374,7 @@ private slots:
     {
         SetAppPathForTesting(FDir->filePath(QStringLiteral("no-such-folder")));
         WriteFile(Folder() + QStringLiteral("plain-file"), "x");
-        qputenv("XDG_CONFIG_HOME", FDir->filePath(QStringLiteral("plain-file/below")).toUtf8());
+        qputenv(SettingsVariable, FDir->filePath(QStringLiteral("plain-file/below")).toUtf8());
         SetLocale(QStringLiteral("en_US.UTF-8"));
 
         StartUpBeforeApplication();

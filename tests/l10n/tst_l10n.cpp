@@ -3,8 +3,7 @@
 #include <QSet>
 #include <QStringEncoder>
 
-#include <sys/stat.h>
-
+#include "common/platform.h"
 #include "l10n/language_file.h"
 #include "l10n/language_list.h"
 #include "l10n/language_str.h"
@@ -181,6 +180,8 @@ private slots:
         QFETCH(QString, lang);
         QFETCH(int, index);
         const QString values[] = {language, lcAll, lcMessages, lang};
+        if (index < 0 && !UserLocaleName().isEmpty())
+            QSKIP("the system's own locale speaks here");
         for (int i = 0; i < 4; ++i) {
             if (values[i].isEmpty())
                 qunsetenv(LocaleVariables[i]);
@@ -290,14 +291,16 @@ private slots:
         const QString path = FDir->filePath(QStringLiteral("Language.RUS"));
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(path));
+        else if (!HasNamedPipes)
+            QSKIP("no named pipes here");
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            QVERIFY(MakeNamedPipe(path));
 
         TStderrCapture capture;
         QVERIFY(!LoadLanguageFile(FDir->filePath(QStringLiteral("language.rus"))));
         const QByteArray said = capture.Text();
         QCOMPARE(said.count('\n'), 1);
-        QVERIFY2(said.contains("Language.RUS"), said.constData());
+        QVERIFY2(QString::fromLocal8Bit(said).contains(QStringLiteral("Language.RUS"), FileNameCase), said.constData());
         QVERIFY(!LanguageFileExists(path));
 
         LoadLanguageTexts();

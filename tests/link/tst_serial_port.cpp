@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include <asm/termbits.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include "common/utility.h"
 #include "protocol/port_map.h"
 #include "protocol/serial_port.h"
+#include "protocol/wake_event.h"
 #include "pty_pair.h"
 
 namespace {
@@ -125,7 +125,7 @@ private slots:
         comm.SetComPort(std::uint8_t(port));
         QVERIFY(!comm.Open());
         QVERIFY(!comm.Opened());
-        QCOMPARE(comm.Handle(), -1);
+        QCOMPARE(comm.Handle(), std::intptr_t(-1));
         QCOMPARE(int(comm.LastError()), error);
         QVERIFY2(comm.LastErrorText().startsWith(QStringLiteral("COM%1 (").arg(port)), qPrintable(comm.LastErrorText()));
         QVERIFY2(comm.LastErrorText().endsWith(QStringLiteral("): ") + reason), qPrintable(comm.LastErrorText()));
@@ -143,13 +143,13 @@ private slots:
         QCOMPARE(int(comm.LastError()), int(TPortError::None));
         QVERIFY(comm.LastErrorText().isEmpty());
 
-        const int handle = comm.Handle();
+        const std::intptr_t handle = comm.Handle();
         QVERIFY(!comm.Open());
         QVERIFY(comm.Opened());
         QCOMPARE(comm.Handle(), handle);
 
         termios2 tio {};
-        QCOMPARE(::ioctl(comm.Handle(), TCGETS2, &tio), 0);
+        QCOMPARE(::ioctl(int(comm.Handle()), TCGETS2, &tio), 0);
         QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
         QCOMPARE(tio.c_cflag & (PARENB | CSTOPB), tcflag_t(0));
         QCOMPARE(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
@@ -203,13 +203,14 @@ private slots:
         TMy485Comm comm;
         comm.SetComPort(1);
         QVERIFY(comm.Open());
-        const int wake = ::eventfd(0, EFD_NONBLOCK);
-        QVERIFY(wake >= 0);
-        QCOMPARE(comm.WaitInput(20, wake), TMy485Comm::TWaitResult::TimeOut);
-        const std::uint64_t one = 1;
-        QCOMPARE(::write(wake, &one, sizeof one), ssize_t(sizeof one));
-        QCOMPARE(comm.WaitInput(10000, wake), TMy485Comm::TWaitResult::Wake);
-        ::close(wake);
+        TWakeEvent wake;
+        QCOMPARE(comm.WaitInput(20, &wake), TMy485Comm::TWaitResult::TimeOut);
+        // Signals before the wait end it, once; drained, the wait goes on.
+        wake.Signal();
+        wake.Signal();
+        QCOMPARE(comm.WaitInput(10000, &wake), TMy485Comm::TWaitResult::Wake);
+        wake.Drain();
+        QCOMPARE(comm.WaitInput(20, &wake), TMy485Comm::TWaitResult::TimeOut);
     }
 
     void secondOpenIsBusy()
@@ -268,7 +269,7 @@ private slots:
             QVERIFY(!comm.PutString(QByteArray::fromHex("0A")));
         }
         QVERIFY(!comm.Opened());
-        QCOMPARE(comm.Handle(), -1);
+        QCOMPARE(comm.Handle(), std::intptr_t(-1));
         QCOMPARE(int(comm.LastError()), int(TPortError::Lost));
         QVERIFY(comm.LastErrorText().contains(QStringLiteral("lost")));
 

@@ -15,6 +15,49 @@
 
 #include "common/tick.h"
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// Named pipes and folder permissions are Linux's: Windows has no pipe at a
+// path, and a folder's read-only mark does not keep anyone out.
+#ifdef Q_OS_WIN
+constexpr bool HasNamedPipes = false;
+#else
+constexpr bool HasNamedPipes = true;
+#endif
+
+// How file names compare: Windows finds "language.rus" as "Language.RUS"
+// and names it as asked.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
+
+// A named pipe at Path; false where there are none.
+inline bool MakeNamedPipe(const QString &Path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(Path);
+    return false;
+#else
+    return ::mkfifo(QFile::encodeName(Path).constData(), 0644) == 0;
+#endif
+}
+
+// A folder made read-only keeps this process from writing into it (not so
+// for root, nor on Windows).
+inline bool ReadOnlyFoldersHold()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
 // Waits, sleeping PollMs between tries, until Cond holds or TimeoutMs passed.
 inline bool WaitUntil(const std::function<bool()> &Cond, int TimeoutMs, int PollMs = 5)
 {

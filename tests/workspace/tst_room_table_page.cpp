@@ -230,7 +230,7 @@ private slots:
             FPrompts.Clear();
             QVERIFY(!RunWorkspaceAction(FPrompts, [&] { FPage->ImportFrom(path); }));
             QCOMPARE(FPrompts.Errors().size(), 1);
-            QVERIFY(FPrompts.Errors().first().contains(path));
+            QVERIFY(FPrompts.Errors().first().contains(QDir::toNativeSeparators(path)));
         }
     }
 

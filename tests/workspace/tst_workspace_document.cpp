@@ -3,13 +3,13 @@
 // touch the bus without a device.
 #include <QtTest>
 
-#include <sys/stat.h>
 
 #include "common/errors.h"
 #include "common/scripted_prompts.h"
 #include "common/utility.h"
 #include "l10n/language_str.h"
 #include "protocol/device_cmd.h"
+#include "support/test_util.h"
 #include "support/workspace_setup.h"
 #include "workspace/workspace.h"
 
@@ -167,7 +167,7 @@ private slots:
 
         FPrompts->AnswerOpenFile(Fixture);
         QVERIFY(FWs->RunAction([this] { FWs->LoadFromFile(); }));
-        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + Fixture);
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + QDir::toNativeSeparators(Fixture));
         QCOMPARE(FWs->Device().DeviceFile(), Fixture);
     }
 
@@ -245,8 +245,10 @@ private slots:
         QDir(path).removeRecursively();
         if (content == "folder")
             QVERIFY(QDir().mkdir(path));
+        else if (content == "fifo" && !HasNamedPipes)
+            QSKIP("no named pipes here");
         else if (content == "fifo")
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            QVERIFY(MakeNamedPipe(path));
         else if (!content.isEmpty())
             WriteFile(path, content);
         MakeStaleDocument();
@@ -303,7 +305,7 @@ private slots:
         FPrompts->AnswerSaveFile(path);
         QVERIFY(FWs->RunAction([this] { FWs->Save(); }));
         QVERIFY(!FWs->DataChanged());
-        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + path);
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + QDir::toNativeSeparators(path));
         QCOMPARE(FWs->Device().DeviceFile(), path);
 
         TDevice_VZR40 saved;
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(FPrompts->Errors().size(), 1);
         QVERIFY(FWs->DataChanged());
         QCOMPARE(FWs->Device().DeviceFile(), path);
-        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + path);
+        QCOMPARE(FView.Title, QStringLiteral("VZR40-Config - ") + QDir::toNativeSeparators(path));
         QVERIFY(!QFile::exists(bad));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Figures for the Windows build under Wine, against the Linux simulator on a
+# pseudo-terminal linked as Wine's COM1 (no timed assertions):
+#  - a 1000-card backup with vzr40ctl.exe against the simulator paced at
+#    9615 baud: elapsed time over the wire time of every byte exchanged
+#    (10 bits a byte, the simulator's pseudo-terminal reads and writes),
+#    beside the Linux vzr40ctl doing the same;
+#  - the CPU vzr40ctl.exe and wineserver take over 60 s while the link is up
+#    and the bus is idle (vzr40ctl monitor).
+#
+#   bash scripts/windows/bench.sh [SECONDS]
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+repo=$PWD
+idle_seconds=${1:-60}
+
+build=$repo/build/win
+host=${VZR40_HOST_BUILD:-build/win-host}
+case "$host" in /*) ;; *) host=$repo/$host ;; esac
+ctl=$build/"VZR40 Config"/vzr40ctl.exe
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# The prefix's own wineserver, started here so that its CPU can be read.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+wineserver -f -p 2>/dev/null &
+server=$!
+
+work=$(mktemp -d "$build/bench.XXXXXX")
+sim_pid=""
+mon_pid=""
+cleanup() {
+  if [ -n "$mon_pid" ]; then kill -TERM "$mon_pid" 2>/dev/null; wait "$mon_pid" 2>/dev/null; fi
+  if [ -n "$sim_pid" ]; then kill -TERM "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; fi
+  wineserver -k 2>/dev/null
+  wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/ports"
+"$host/bin/vzr40-sim" --port 1 --port-dir "$work/ports" --pace --cards 1000 </dev/null >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 200); do grep -q '^ready ' "$work/sim.log" && break; sleep 0.05; done
+if ! grep -q '^ready ' "$work/sim.log"; then cat "$work/sim.log" >&2; exit 1; fi
+ln -sfn "$(readlink -f "$work/ports/COM1")" "$WINEPREFIX/dosdevices/com1"
+
+now() { date +%s.%N; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
+
+# The bytes of one backup on the wire: what the simulator reads from and
+# writes to its pseudo-terminal, counted once with strace on a run of its own
+# (the timed runs go without it).
+pty_fd=$(for f in /proc/"$sim_pid"/fd/*; do
+  [ "$(readlink "$f")" = /dev/ptmx ] && basename "$f"; done | head -n 1)
+strace -f -qq -p "$sim_pid" -e trace=read,write -o "$work/strace.log" &
+strace_pid=$!
+sleep 1
+env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" VZR40_PORT_DIR="$work/ports" \
+  "$host/bin/vzr40ctl" --port 1 --quiet cards backup "$work/count.acd" >/dev/null 2>&1
+kill -INT "$strace_pid"; wait "$strace_pid" 2>/dev/null
+count() { awk -v fd="$pty_fd" -v call="$1" '$0 ~ call "\\(" fd "," && $NF ~ /^[0-9]+$/ { s += $NF } END { print s + 0 }' "$work/strace.log"; }
+host_bytes=$(count read)
+device_bytes=$(count write)
+bytes=$((host_bytes + device_bytes))
+wire=$(awk -v b="$bytes" 'BEGIN { printf "%.3f", b * 10 / 9615 }')
+
+# time_backup LABEL COMMAND...: one backup, its figures printed.
+time_backup() {
+  local label=$1; shift
+  local t0 t1
+  t0=$(now)
+  if ! "$@" --port 1 --quiet cards backup "$work/backup.acd" >"$work/out.txt" 2>"$work/err.txt"; then
+    echo "$label: the backup failed: $(head -3 "$work/err.txt" | paste -sd' ')"
+    return
+  fi
+  t1=$(now)
+  awk -v label="$label" -v t="$(minus "$t1" "$t0")" -v wire="$wire" -v start="${startup:-0}" \
+      -v cards="$(iconv -f UTF-16 -t UTF-8 "$work/backup.acd" | grep -c '<Access ')" 'BEGIN {
+    printf "%-26s %d cards in %6.2f s: %.2f", label, cards, t, t / wire
+    if (start > 0) printf " (%.2f without the %.2f s start-up)", (t - start) / wire, start
+    printf "\n"
+  }'
+}
+
+echo "1000-card backup against the paced simulator: $bytes bytes on the wire ($host_bytes from the host, $device_bytes from the door station, which alone the simulator paces), $wire s at 9615 baud; elapsed over wire time:"
+time_backup "Linux vzr40ctl" env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  VZR40_PORT_DIR="$work/ports" "$host/bin/vzr40ctl"
+# Wine's own start-up, measured on a command that opens no port.
+t0=$(now); wine "$ctl" --help >/dev/null 2>&1; t1=$(now)
+startup=$(minus "$t1" "$t0")
+time_backup "vzr40ctl.exe under Wine" wine "$ctl"
+
+# The idle link: vzr40ctl monitor holds the port, linked to a silent door
+# station, for $idle_seconds s after it has settled.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+wine "$ctl" --port 1 monitor >"$work/monitor.txt" 2>&1 &
+mon_pid=$!
+for _ in $(seq 300); do grep -qi 'linked\|connected' "$work/monitor.txt" && break; sleep 0.1; done
+sleep 5
+m0=$(ticks "$mon_pid"); s0=$(ticks "$server"); t0=$(now)
+sleep "$idle_seconds"
+m1=$(ticks "$mon_pid"); s1=$(ticks "$server"); t1=$(now)
+hz=$(getconf CLK_TCK)
+awk -v m=$((m1 - m0)) -v s=$((s1 - s0)) -v hz="$hz" -v t="$(minus "$t1" "$t0")" 'BEGIN {
+  printf "idle link under Wine over %.0f s: vzr40ctl.exe %.2f %% of one core, wineserver %.2f %%\n", t, 100 * m / hz / t, 100 * s / hz / t
+}'
+echo "monitor said: $(tr -d '\r' <"$work/monitor.txt" | head -3 | paste -sd'|')"

@@ -1,0 +1,60 @@
+#include "common/platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <windows.h>
+
+QString ExecutableFilePath()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0)
+            return QString();
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    const QString path = QDir::fromNativeSeparators(QString::fromStdWString(buffer));
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
+// Whether the folder's access rules let this user write is best asked by
+// trying: a file made there and gone again when closed.
+bool FolderWritable(const QString &Folder)
+{
+    QString probe = QDir::toNativeSeparators(Folder);
+    if (!probe.endsWith(QLatin1Char('\\')))
+        probe += QLatin1Char('\\');
+    probe += QStringLiteral("vzr40-write-check-%1.tmp").arg(::GetCurrentProcessId());
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t *>(probe.utf16()), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(h);
+    return true;
+}
+
+QString UserLocaleName()
+{
+    return QLocale::system().name();
+}
+
+QString UserSettingsBase()
+{
+    QString base = qEnvironmentVariable("APPDATA");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        // The roaming application data folder, without this program's part.
+        base = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + QLatin1String("/AppData/Roaming");
+    }
+    base = QDir::fromNativeSeparators(base);
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
