@@ -21,7 +21,7 @@
 #include <QTimer>
 
 #include "common/scripted_prompts.h"
-#include "gui/work_frame.h"
+#include "gui/pages/work_frame.h"
 #include "workspace/workspace.h"
 #include "protocol/commands_roomtable.h"
 #include "protocol/frame_codec.h"

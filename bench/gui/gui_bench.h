@@ -16,8 +16,8 @@
 
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
-#include "gui/qt_prompts.h"
-#include "gui/work_frame.h"
+#include "gui/dialogs/qt_prompts.h"
+#include "gui/pages/work_frame.h"
 #include "workspace/workspace.h"
 
 // The Qt prompts with the progress bar and the status label; the boxes are

@@ -8,8 +8,8 @@
 
 #include "app/startup.h"
 #include "gui/main_form.h"
-#include "gui/pictures.h"
-#include "gui/splash_form.h"
+#include "gui/widgets/pictures.h"
+#include "gui/dialogs/splash_form.h"
 
 int main(int argc, char *argv[])
 {

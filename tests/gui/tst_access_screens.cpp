@@ -11,13 +11,13 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "gui/card_input_form.h"
-#include "gui/card_view_form.h"
+#include "gui/dialogs/card_input_form.h"
+#include "gui/dialogs/card_view_form.h"
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
-#include "gui/mcard_setting_form.h"
+#include "gui/dialogs/mcard_setting_form.h"
 #include "gui/screen_check.h"
-#include "gui/work_frame.h"
+#include "gui/pages/work_frame.h"
 #include "l10n/language_file.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"

@@ -4,7 +4,7 @@
 
 #include "gui/filled_station.h"
 #include "gui/gui_harness.h"
-#include "gui/link_status_bar.h"
+#include "gui/widgets/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/screen_check.h"
 #include "l10n/language_str.h"

@@ -10,9 +10,9 @@
 #include <QTabWidget>
 
 #include "gui/gui_harness.h"
-#include "gui/link_status_bar.h"
+#include "gui/widgets/link_status_bar.h"
 #include "gui/main_form.h"
-#include "gui/work_frame.h"
+#include "gui/pages/work_frame.h"
 #include "l10n/language_file.h"
 #include "l10n/language_str.h"
 

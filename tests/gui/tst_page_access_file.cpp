@@ -14,7 +14,7 @@
 
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
-#include "gui/work_frame.h"
+#include "gui/pages/work_frame.h"
 #include "l10n/language_str.h"
 #include "workspace/card_ops.h"
 #include "workspace/table_fields.h"

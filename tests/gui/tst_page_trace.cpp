@@ -8,7 +8,7 @@
 
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
-#include "gui/work_frame.h"
+#include "gui/pages/work_frame.h"
 #include "workspace/workspace.h"
 #include "l10n/language_str.h"
 #include "protocol/device_cmd.h"

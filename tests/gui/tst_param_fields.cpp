@@ -3,8 +3,8 @@
 #include <QLineEdit>
 
 #include "common/scripted_prompts.h"
-#include "gui/page_advparam.h"
-#include "gui/page_param.h"
+#include "gui/pages/page_advparam.h"
+#include "gui/pages/page_param.h"
 #include "workspace/device_link.h"
 #include "workspace/workspace.h"
 

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 
 #include "gui/gui_harness.h"
-#include "gui/qt_prompts.h"
+#include "gui/dialogs/qt_prompts.h"
 #include "l10n/language_str.h"
 
 // The prompts port in Qt: what the boxes and file dialogs look like and

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "app/config.h"
-#include "gui/comm_setting_form.h"
+#include "gui/dialogs/comm_setting_form.h"
 #include "gui/gui_harness.h"
-#include "gui/splash_form.h"
+#include "gui/dialogs/splash_form.h"
 #include "l10n/language_str.h"
 
 // The serial-port dialog and the splash on their own.

@@ -1,0 +1,30 @@
+#include "gui/dialogs/view_log_form.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TViewLogForm::TViewLogForm(TPrompts &Prompts, QWidget *Parent)
+    : TBaseBoxForm(Prompts, Parent), FLogList(new QPlainTextEdit(BKPanel()))
+{
+    setObjectName(QStringLiteral("TViewLogForm"));
+    FLogList->setObjectName(QStringLiteral("LogList"));
+    FLogList->setAccessibleName(QStringLiteral("Log"));
+    FLogList->setReadOnly(true);
+    FLogList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FLogList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FLogList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Columns of hex bytes line up.
+    FLogList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FLogList->setMinimumSize(378, 179);
+    ContentLayout()->addWidget(FLogList);
+    Btn_Cancel()->setVisible(false);
+    // The title is not a named text.
+    setWindowTitle(QStringLiteral("View Log"));
+}
+
+void TViewLogForm::SetLines(const QStringList &Lines)
+{
+    FLogList->setPlainText(Lines.join(QLatin1Char('\n')));
+}

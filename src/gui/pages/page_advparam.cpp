@@ -1,0 +1,81 @@
+#include "gui/pages/page_advparam.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "workspace/workspace.h"
+
+TPageAdvParam::TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page)
+    : TWorkPageWidget(Workspace),
+      FPage(Page),
+      FPager(new QTabWidget(this)),
+      FPart1(new QWidget),
+      FPart2(new QWidget),
+      FRows1(std::make_unique<TParamRows>(FPart1)),
+      FRows2(std::make_unique<TParamRows>(FPart2)),
+      FBtnResetAdvParams(
+          NotedButton("Btn_ResetAdvParams", "Btn_ResetParams", "Label_PAdvRestoreToDefault", this)),
+      FBtnAdvParameterDownload(
+          NotedButton("Btn_AdvParameterDownload", "Btn_ParameterDownload", "Label_PDownLoadAdvParam", this))
+{
+    setObjectName(QStringLiteral("Page_AdvParam"));
+    FPager->setObjectName(QStringLiteral("AdvParamPager"));
+    FPart1->setObjectName(QStringLiteral("Page_AdvParam1"));
+    FPart2->setObjectName(QStringLiteral("Page_AdvParam2"));
+    FPager->addTab(FPart1, QStringLiteral("Part 1"));
+    FPager->addTab(FPart2, QStringLiteral("Part 2"));
+
+    // Every change of an edited value, typed or filled by a read, marks the
+    // document; the values shown only cannot change.
+    const auto changed = [this] { Run([this] { MarkChanged(); }); };
+    FBinding.Build(AdvParamPageFields(), 1, *FRows1, FPart1, changed);
+    FBinding.Build(AdvParamPageFields(), 2, *FRows2, FPart2, changed);
+    FRows1->Layout()->setRowStretch(FRows1->Count(), 1);
+    FRows2->Layout()->setRowStretch(FRows2->Count(), 1);
+    // Part 2's edits as wide as Part 1's lists, so both pages line up.
+    FRows2->Layout()->setColumnMinimumWidth(1, 240);
+    FRows1->Layout()->setColumnMinimumWidth(1, 240);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(10, 8, 10, 10);
+    page->setSpacing(10);
+    page->addWidget(FPager, 1);
+    page->addWidget(NotedButtonBar({FBtnResetAdvParams, FBtnAdvParameterDownload}, this));
+
+    connect(FBtnResetAdvParams.Button, &QPushButton::clicked, this,
+            [this] { Run([this] { FPage.Btn_ResetAdvParamsClick(); }); });
+    connect(FBtnAdvParameterDownload.Button, &QPushButton::clicked, this,
+            [this] { Run([this] { FPage.Btn_AdvParameterDownloadClick(); }); });
+    Page.SetView(*this);
+}
+
+TPageAdvParam::~TPageAdvParam() = default;
+
+void TPageAdvParam::ApplyLanguage()
+{
+    FRows1->ApplyLanguage();
+    FRows2->ApplyLanguage();
+    FBinding.ApplyLanguage();
+    FBtnResetAdvParams.ApplyLanguage();
+    FBtnAdvParameterDownload.ApplyLanguage();
+    // The door station's language by its name in the new language.
+    FShown.LanguageName = LanguageName(Workspace().Device().Language());
+    FBinding.Show(FShown, &TAdvParamValues::LanguageName);
+}
+
+void TPageAdvParam::ShowAdvParams(const TAdvParamValues &Values)
+{
+    FShown = Values;
+    FBinding.Show(Values);
+}
+
+TAdvParamValues TPageAdvParam::CollectAdvParams()
+{
+    TAdvParamValues values = FShown;
+    FBinding.Collect(values);
+    return values;
+}

@@ -1,0 +1,131 @@
+#include "gui/pages/work_frame.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "gui/widgets/gui_action.h"
+#include "gui/pages/page_access.h"
+#include "gui/pages/page_advparam.h"
+#include "gui/pages/page_debug.h"
+#include "gui/pages/page_info.h"
+#include "gui/pages/page_param.h"
+#include "gui/pages/page_roomtable.h"
+#include "gui/pages/page_trace.h"
+#include "l10n/language_str.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+// The Room Table page has no named text.
+const QString RoomTableCaption = QStringLiteral("Room Table");
+
+} // namespace
+
+TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, QWidget *Parent)
+    : TBaseFrame(Parent), FPrompts(Prompts), FWorkspace(std::make_unique<TDeviceWorkspace>(Link, Prompts))
+{
+    setObjectName(QStringLiteral("DefDeviceWorkFrame"));
+    FWorkspace->SetDocumentView(*this);
+
+    FBtnUpload = new QPushButton(this);
+    FBtnUpload->setObjectName(QStringLiteral("Btn_Upload"));
+    FBtnUpload->setMinimumWidth(110);
+    FLabelUploadTip = new QLabel(this);
+    FLabelUploadTip->setObjectName(QStringLiteral("Label_UploadTip"));
+    FLabelUploadTip->setAccessibleName(QStringLiteral("Status"));
+    FProgressBar = new QProgressBar(this);
+    FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    FProgressBar->setAccessibleName(QStringLiteral("Progress"));
+    FProgressBar->setFixedWidth(260);
+    FProgressBar->setVisible(false);
+    // The bar comes and goes; the row keeps its height.
+    FBtnUpload->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+
+    // Each page is the view of its core page from here on.
+    TDeviceWorkspace &ws = *FWorkspace;
+    FPageInfo = new TPageInfo(ws, ws.ParamPage());
+    FPageAccess = new TPageAccess(ws, ws.CardFilePage(), ws.DeviceCardPage());
+    FTabs = {
+        {TWorkPage::Info, FPageInfo, &Txt::Label_PageInfo},
+        {TWorkPage::Param, new TPageParam(ws, ws.ParamPage()), &Txt::Label_PageParam},
+        {TWorkPage::AdvParam, new TPageAdvParam(ws, ws.AdvParamPage()), &Txt::Label_PageAdvParam},
+        {TWorkPage::Access, FPageAccess, &Txt::Label_PageAccess},
+        {TWorkPage::RoomTable, new TPageRoomTable(ws, ws.RoomTablePage()), &RoomTableCaption},
+        {TWorkPage::Debug, new TPageDebug(ws, ws.DebugPage()), &Txt::Label_PageDebug},
+        {TWorkPage::Trace, new TPageTrace(ws, ws.TracePage()), &Txt::Label_PageTrace},
+    };
+    FWorkPage = new QTabWidget(this);
+    FWorkPage->setObjectName(QStringLiteral("WorkPage"));
+    for (const TTab &tab : FTabs)
+        FWorkPage->addTab(tab.Widget, QString());
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(12);
+    bar->addWidget(FBtnUpload);
+    bar->addWidget(FLabelUploadTip, 1);
+    bar->addWidget(FProgressBar);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 4);
+    layout->setSpacing(6);
+    layout->addLayout(bar);
+    layout->addWidget(FWorkPage, 1);
+    // The bar's height with or without the progress bar.
+    FLabelUploadTip->setMinimumHeight(FBtnUpload->sizeHint().height());
+
+    connect(FBtnUpload, &QPushButton::clicked, this, [this] { Run([this] { FWorkspace->Btn_UploadClick(); }); });
+    connect(FWorkPage, &QTabWidget::currentChanged, this, [this](int Index) { Run([this, Index] { WorkPageChange(Index); }); });
+
+    FWorkspace->Start();
+    ApplyLanguage();
+}
+
+TDefDeviceWorkFrame::~TDefDeviceWorkFrame() = default;
+
+bool TDefDeviceWorkFrame::Run(const std::function<void()> &Body)
+{
+    return RunGuiAction(FPrompts, Body);
+}
+
+void TDefDeviceWorkFrame::ApplyLanguage()
+{
+    FBtnUpload->setText(Txt::Btn_Upload);
+    FBtnUpload->setToolTip(Txt::Btn_UploadHint);
+    for (int i = 0; i < int(FTabs.size()); ++i) {
+        FWorkPage->setTabText(i, *FTabs[std::size_t(i)].Caption);
+        FTabs[std::size_t(i)].Widget->ApplyLanguage();
+    }
+    FWorkspace->ApplyLanguage();
+}
+
+void TDefDeviceWorkFrame::ShowLinked(bool Linked)
+{
+    FPageInfo->ShowLinked(Linked);
+}
+
+void TDefDeviceWorkFrame::StopCardScan()
+{
+    FPageAccess->StopCardScan();
+}
+
+void TDefDeviceWorkFrame::WorkPageChange(int Index)
+{
+    if (FKeepingPage)
+        return;
+    // The tab has already changed; when the page left may not be left (a
+    // trace that would not stop), it comes back before anything is painted.
+    if (!FWorkspace->WorkPageChanging(FTabs[std::size_t(FCurrentTab)].Page)) {
+        FKeepingPage = true;
+        FWorkPage->setCurrentIndex(FCurrentTab);
+        FKeepingPage = false;
+        return;
+    }
+    FCurrentTab = Index;
+    const TWorkPage page = FTabs[std::size_t(Index)].Page;
+    FBtnUpload->setVisible(TDeviceWorkspace::UploadVisibleOn(page));
+    FPageAccess->WorkPageChanged(page == TWorkPage::Access);
+}
