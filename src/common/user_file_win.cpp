@@ -5,21 +5,9 @@
 
 #include <windows.h>
 
-namespace {
+#include "common/win_error.h"
 
-QString SystemMessage(DWORD Code)
-{
-    wchar_t *text = nullptr;
-    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                         | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, Code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message = n && text ? QString::fromWCharArray(text, int(n)).trimmed() : QString();
-    if (text)
-        ::LocalFree(text);
-    while (message.endsWith(QLatin1Char('.')))
-        message.chop(1);
-    return message.isEmpty() ? QStringLiteral("error %1").arg(Code) : message;
-}
+namespace {
 
 bool NothingThere(DWORD Code)
 {
@@ -79,7 +67,7 @@ TUserFile UserFile(const QString &Path)
         const DWORD err = ::GetLastError();
         if (!NothingThere(err)) {
             file.Kind = TUserFileKind::Other;
-            file.Error = SystemMessage(err);
+            file.Error = WindowsErrorText(err);
         }
         return file;
     }
@@ -106,7 +94,7 @@ bool ReadUserFile(const QString &Path, const QString &Wanted, QByteArray &Data, 
     const HANDLE h = ::CreateFileW(NativePath(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        Error = CannotReadMessage(Path, SystemMessage(::GetLastError()));
+        Error = CannotReadMessage(Path, WindowsErrorText(::GetLastError()));
         return false;
     }
     const auto closer = qScopeGuard([h] { ::CloseHandle(h); });
@@ -118,7 +106,7 @@ bool ReadUserFile(const QString &Path, const QString &Wanted, QByteArray &Data, 
     }
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(h, &size)) {
-        Error = CannotReadMessage(Path, SystemMessage(::GetLastError()));
+        Error = CannotReadMessage(Path, WindowsErrorText(::GetLastError()));
         return false;
     }
     if (size.QuadPart > MaxSize) {
@@ -130,7 +118,7 @@ bool ReadUserFile(const QString &Path, const QString &Wanted, QByteArray &Data, 
         DWORD n = 0;
         if (!::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) {
             Data.clear();
-            Error = CannotReadMessage(Path, SystemMessage(::GetLastError()));
+            Error = CannotReadMessage(Path, WindowsErrorText(::GetLastError()));
             return false;
         }
         if (n == 0)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "common/win_error.h"
 #include "protocol/port_map.h"
 #include "protocol/wake_event.h"
 
@@ -46,25 +47,9 @@ HANDLE H(std::intptr_t Value)
     return reinterpret_cast<HANDLE>(Value);
 }
 
-QString SystemMessage(DWORD Code)
-{
-    wchar_t *text = nullptr;
-    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                         | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, Code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message = n && text ? QString::fromWCharArray(text, int(n)).trimmed() : QString();
-    if (text)
-        ::LocalFree(text);
-    while (message.endsWith(QLatin1Char('.')))
-        message.chop(1);
-    if (message.isEmpty())
-        message = QStringLiteral("error %1").arg(Code);
-    return message;
-}
-
 QString LostReason(DWORD Code)
 {
-    return QStringLiteral("the port was lost (%1)").arg(SystemMessage(Code));
+    return QStringLiteral("the port was lost (%1)").arg(WindowsErrorText(Code));
 }
 
 } // namespace
@@ -95,7 +80,7 @@ bool TMy485Comm::Open()
         return false;
     }
     if (!FPlatform->ReadOv.hEvent || !FPlatform->WriteOv.hEvent) {
-        Fail(TPortError::Other, SystemMessage(ERROR_NOT_ENOUGH_MEMORY));
+        Fail(TPortError::Other, WindowsErrorText(ERROR_NOT_ENOUGH_MEMORY));
         return false;
     }
 
@@ -142,7 +127,7 @@ bool TMy485Comm::Open()
             Fail(TPortError::Busy, QStringLiteral("busy (held by another program)"));
             break;
         default:
-            Fail(TPortError::Other, SystemMessage(err));
+            Fail(TPortError::Other, WindowsErrorText(err));
             break;
         }
         return false;
