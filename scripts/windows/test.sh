@@ -150,6 +150,7 @@ run_side() {
 }
 
 if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; then
+  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/vzr40-config/backups
   run_side linux linuxctl || fail "the Linux side of the end-to-end run did not start"
   run_side wine winctl || fail "the Wine side of the end-to-end run did not start"
   echo "end to end: vzr40ctl.exe under Wine against the Linux vzr40ctl"
@@ -226,8 +227,11 @@ if start_sim gui --cards 20; then
   import -window root "$shots/question.png" 2>/dev/null
   if [ -n "$question" ]; then
     pass "vzr40-config.exe linked to the simulator, which answered it ($answered bytes): it asks \"$(xdotool getwindowname "$question")\""
-    xdotool windowactivate --sync "$question" key Escape 2>/dev/null
-    sleep 2
+    # No window manager: focus it directly, then Escape answers No.
+    xdotool windowfocus --sync "$question" 2>/dev/null
+    xdotool key Escape 2>/dev/null
+    for _ in $(seq 50); do visible | grep -qx "$question" || break; sleep 0.1; done
+    sleep 1
   else
     fail "vzr40-config.exe did not link to the simulator (windows: $(for w in $(visible); do xdotool getwindowname "$w"; done | paste -sd'|'))"
   fi
