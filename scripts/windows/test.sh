@@ -92,7 +92,7 @@ start_sim() {
   sim_pid=$!
   sims+=("$sim_pid")
   for _ in $(seq 200); do
-    grep -q '^ready ' "$work/$name/sim.log" && break
+    grep -qs '^ready ' "$work/$name/sim.log" && break
     kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -150,6 +150,7 @@ run_side() {
 }
 
 if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; then
+  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/vzr40-config/backups
   run_side linux linuxctl || fail "the Linux side of the end-to-end run did not start"
   run_side wine winctl || fail "the Wine side of the end-to-end run did not start"
   echo "end to end: vzr40ctl.exe under Wine against the Linux vzr40ctl"
@@ -165,12 +166,14 @@ if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; 
       head -5 "$work/wine/out/$name.err"
     fi
   done
+  # A device file names the computer that saved it and when.
+  unstamped() { iconv -f UTF-16 -t UTF-8 "$1" | sed -E 's/ (PCName|ExportTime)="[^"]*"//g'; }
   for file in upload.ddx after-download.ddx backup.acd after-restore.acd diagnose.txt; do
     if [ -f "$work/linux/out/$file" ] && cmp -s "$work/linux/out/$file" "$work/wine/out/$file"; then
       pass "$file: byte for byte the same ($(stat -c %s "$work/linux/out/$file") bytes)"
-    elif [ -f "$work/linux/out/$file" ] && [ -f "$work/wine/out/$file" ] &&
-         cmp -s <(tr -d '\r' <"$work/linux/out/$file") <(tr -d '\r' <"$work/wine/out/$file"); then
-      pass "$file: the same but for CR LF line ends"
+    elif [ "${file##*.}" = ddx ] && [ -f "$work/wine/out/$file" ] &&
+         cmp -s <(unstamped "$work/linux/out/$file") <(unstamped "$work/wine/out/$file"); then
+      pass "$file: byte for byte the same but for the computer's name and the time it was saved"
     else
       fail "$file differs"
       if [ -f "$work/wine/out/$file" ]; then cmp "$work/linux/out/$file" "$work/wine/out/$file" | head -3; fi
@@ -224,17 +227,23 @@ if start_sim gui --cards 20; then
   import -window root "$shots/question.png" 2>/dev/null
   if [ -n "$question" ]; then
     pass "vzr40-config.exe linked to the simulator, which answered it ($answered bytes): it asks \"$(xdotool getwindowname "$question")\""
-    xdotool windowactivate --sync "$question" key Escape 2>/dev/null
-    sleep 2
+    # No window manager: focus it directly, then Escape answers No.
+    xdotool windowfocus --sync "$question" 2>/dev/null
+    xdotool key Escape 2>/dev/null
+    for _ in $(seq 50); do visible | grep -qx "$question" || break; sleep 0.1; done
+    sleep 1
   else
     fail "vzr40-config.exe did not link to the simulator (windows: $(for w in $(visible); do xdotool getwindowname "$w"; done | paste -sd'|'))"
   fi
   if [ -n "$main" ]; then
-    import -window "$main" "$shots/main_window.png" 2>/dev/null
-    # The Access Control tab, as a user clicks it.
+    # The Access Control tab and back to Information, as a user clicks them;
+    # each page is drawn anew, where the question was too.
     xdotool mousemove --window "$main" 305 62 click 1 2>/dev/null
     sleep 2
     import -window "$main" "$shots/access_control.png" 2>/dev/null
+    xdotool mousemove --window "$main" 50 62 click 1 2>/dev/null
+    sleep 2
+    import -window "$main" "$shots/main_window.png" 2>/dev/null
     echo "screenshots: $shots/{question,main_window,access_control}.png"
   fi
   kill -TERM "$gui_pid" 2>/dev/null
