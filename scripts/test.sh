@@ -38,4 +38,5 @@ bash scripts/windows/toolchain.sh
 bash scripts/windows/build.sh
 bash scripts/windows/test.sh | tee "$logs/windows.log"
 windows_passed=$(sed -n 's/^Windows: \([0-9]*\) passed, 0 failed$/\1/p' "$logs/windows.log")
-echo "all tests passed: $linux Linux test suites, $windows_passed Windows tests"
+echo "Linux: $linux test suites passed; Windows: $windows_passed tests passed"
+echo "all: $((linux + windows_passed)) passed, 0 failed"

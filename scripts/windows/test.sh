@@ -68,7 +68,7 @@ fail() { failed=$((failed + 1)); echo "FAIL $*"; }
 # Under ctest each suite runs through wine (the build's cross-compiling
 # emulator).
 if [ -f "$build/CTestTestfile.cmake" ]; then
-  ctest --test-dir "$build" --output-on-failure -j 2 >"$work/ctest.log" 2>&1
+  ctest --test-dir "$build" --output-on-failure -j 1 >"$work/ctest.log" 2>&1
   grep -E '^ *[0-9]+/[0-9]+ Test' "$work/ctest.log" | sed 's/^ */  /'
   suites_passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test .* Passed' "$work/ctest.log")
   suites_failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test .*(\*\*\*|Failed|Timeout|Not Run)' "$work/ctest.log")
