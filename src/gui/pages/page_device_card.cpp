@@ -22,22 +22,30 @@ struct TDeviceButton {
     const char *DescriptionName;
     const QString *Caption;
     const QString *Text;
-    void (TDeviceCardPage::*Click)();
+    void (*Click)(TDeviceCardPage &);
 };
+
+// A plain function per step: a lambda holding a pointer to a member trips
+// AddressSanitizer's stack checks in the handler wrapper.
+template <void (TDeviceCardPage::*Step)()>
+void Click(TDeviceCardPage &Page)
+{
+    (Page.*Step)();
+}
 
 const TDeviceButton DeviceButtons[] = {
     {"Btn_BackupAccess", "Label_FBackupToFile", &Txt::Btn_BackupAccess, &Txt::Label_FBackupToFile,
-     &TDeviceCardPage::Btn_BackupAccessClick},
+     &Click<&TDeviceCardPage::Btn_BackupAccessClick>},
     {"Btn_RestoreAccess", "Label_FRestoreFromFile", &Txt::Btn_RestoreAccess, &Txt::Label_FRestoreFromFile,
-     &TDeviceCardPage::Btn_RestoreAccessClick},
-    {"Btn_AddAccess", "Label_FAddCard", &Txt::Btn_AddAccess, &Txt::Label_FAddCard, &TDeviceCardPage::Btn_AddAccessClick},
+     &Click<&TDeviceCardPage::Btn_RestoreAccessClick>},
+    {"Btn_AddAccess", "Label_FAddCard", &Txt::Btn_AddAccess, &Txt::Label_FAddCard, &Click<&TDeviceCardPage::Btn_AddAccessClick>},
     {"Btn_DeleteAccess", "Label_FDeleteCard", &Txt::Btn_DeleteAccess, &Txt::Label_FDeleteCard,
-     &TDeviceCardPage::Btn_DeleteAccessClick},
-    {"Btn_ViewCard", "Label_FViewCard", &Txt::Btn_ViewCard, &Txt::Label_FViewCard, &TDeviceCardPage::Btn_ViewCardClick},
+     &Click<&TDeviceCardPage::Btn_DeleteAccessClick>},
+    {"Btn_ViewCard", "Label_FViewCard", &Txt::Btn_ViewCard, &Txt::Label_FViewCard, &Click<&TDeviceCardPage::Btn_ViewCardClick>},
     {"Btn_ClearCard", "Label_ClearCard", &Txt::Btn_ClearCard, &Txt::Label_ClearCard,
-     &TDeviceCardPage::Btn_ClearCardClick},
+     &Click<&TDeviceCardPage::Btn_ClearCardClick>},
     {"Btn_SettingManangerCard", "Label_FSetMasterCard", &Txt::Btn_SettingManangerCard, &Txt::Label_FSetMasterCard,
-     &TDeviceCardPage::Btn_SettingManangerCardClick},
+     &Click<&TDeviceCardPage::Btn_SettingManangerCardClick>},
 };
 
 } // namespace
@@ -62,7 +70,7 @@ TPageDeviceCard::TPageDeviceCard(TDeviceWorkspace &Workspace, TDeviceCardPage &P
         grid->addWidget(row.Button, int(i), 0);
         grid->addWidget(row.Description, int(i), 1);
         const auto click = b.Click;
-        connect(row.Button, &QPushButton::clicked, this, [this, click] { Run([this, click] { (FPage.*click)(); }); });
+        connect(row.Button, &QPushButton::clicked, this, [this, click] { Run([this, click] { click(FPage); }); });
     }
     grid->setColumnStretch(1, 1);
 
