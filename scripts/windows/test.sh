@@ -45,6 +45,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p 2>/dev/null
+# The first program of a Wine session starts Wine's own services
+# (services.exe, rpcss.exe, winedevice.exe, ...), which outlive it holding
+# its standard output and error. Started by the first suite under ctest, they
+# would keep that suite's output pipe open, and ctest would wait on it until
+# the suite's time-out; started here, they hold nothing of ours.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 work=$(mktemp -d "$build/test.XXXXXX")
 sims=()
