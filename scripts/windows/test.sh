@@ -203,6 +203,25 @@ if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; 
   fi
 fi
 
+# ---- a line the Linux program used before: it leaves the pseudo-terminal
+# at 9615 baud, a speed Wine cannot read back
+if start_sim handover --cards 5; then
+  link_com1
+  mkdir -p "$work/handover/linux" "$work/handover/wine"
+  (cd "$work/handover/linux" && env XDG_CONFIG_HOME="$work/linux/config" XDG_DATA_HOME="$work/linux/data" \
+    VZR40_PORT_DIR="$work/handover/ports" "$host/bin/vzr40ctl" --port 1 --quiet probe >probe.out 2>&1)
+  (cd "$work/handover/wine" && winctl --port 1 --quiet probe >probe.out 2>&1)
+  if grep -q '^model:' "$work/handover/linux/probe.out" &&
+     cmp -s <(tr -d '\r' <"$work/handover/linux/probe.out") <(tr -d '\r' <"$work/handover/wine/probe.out"); then
+    pass "vzr40ctl.exe probes a line the Linux vzr40ctl left at 9615 baud"
+  else
+    fail "vzr40ctl.exe on a line the Linux vzr40ctl used: $(tr -d '\r' <"$work/handover/wine/probe.out" | head -2 | paste -sd' ')"
+  fi
+  stop_sim
+else
+  fail "the simulator for the line handed over did not start"
+fi
+
 # ---- the window program, linked to the simulator
 # Linked, the window asks whether to read the newly found door station: a
 # dialog of vzr40-config.exe beside the main window and the splash. It is
