@@ -45,6 +45,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p 2>/dev/null
+# The first program of a Wine session starts Wine's own services
+# (services.exe, rpcss.exe, winedevice.exe, ...), which outlive it holding
+# its standard output and error. Started by the first suite under ctest, they
+# would keep that suite's output pipe open, and ctest would wait on it until
+# the suite's time-out; started here, they hold nothing of ours.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 work=$(mktemp -d "$build/test.XXXXXX")
 sims=()
@@ -195,6 +201,25 @@ if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; 
   else
     fail "no backup of the replaced cards under %LOCALAPPDATA%\\vzr40-config\\backups ($backups)"
   fi
+fi
+
+# ---- a line the Linux program used before: it leaves the pseudo-terminal
+# at 9615 baud, a speed Wine cannot read back
+if start_sim handover --cards 5; then
+  link_com1
+  mkdir -p "$work/handover/linux" "$work/handover/wine"
+  (cd "$work/handover/linux" && env XDG_CONFIG_HOME="$work/linux/config" XDG_DATA_HOME="$work/linux/data" \
+    VZR40_PORT_DIR="$work/handover/ports" "$host/bin/vzr40ctl" --port 1 --quiet probe >probe.out 2>&1)
+  (cd "$work/handover/wine" && winctl --port 1 --quiet probe >probe.out 2>&1)
+  if grep -q '^model:' "$work/handover/linux/probe.out" &&
+     cmp -s <(tr -d '\r' <"$work/handover/linux/probe.out") <(tr -d '\r' <"$work/handover/wine/probe.out"); then
+    pass "vzr40ctl.exe probes a line the Linux vzr40ctl left at 9615 baud"
+  else
+    fail "vzr40ctl.exe on a line the Linux vzr40ctl used: $(tr -d '\r' <"$work/handover/wine/probe.out" | head -2 | paste -sd' ')"
+  fi
+  stop_sim
+else
+  fail "the simulator for the line handed over did not start"
 fi
 
 # ---- the window program, linked to the simulator

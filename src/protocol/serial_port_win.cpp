@@ -140,12 +140,28 @@ bool TMy485Comm::Open()
         return false;
     };
 
-    // A device that is no serial port (NUL, a printer) has no line settings.
+    // A device that is no serial port (NUL, a printer) has no serial
+    // properties.
+    COMMPROP props {};
+    if (!::GetCommProperties(h, &props))
+        return refuse(TPortError::Other, QStringLiteral("not a serial port"));
     ::SetupComm(h, 4096, 4096);
+
+    // The settings found are only a start, for the fields set below cover
+    // all that matters. A driver may fail to tell a speed it cannot name:
+    // Wine cannot read a pseudo-terminal that a Linux program left at 9615
+    // baud. The lines then start as Windows opens a port, DTR and RTS on.
     DCB dcb {};
     dcb.DCBlength = sizeof dcb;
-    if (!::GetCommState(h, &dcb))
-        return refuse(TPortError::Other, QStringLiteral("not a serial port"));
+    if (!::GetCommState(h, &dcb)) {
+        dcb = DCB {};
+        dcb.DCBlength = sizeof dcb;
+        dcb.fDtrControl = DTR_CONTROL_ENABLE;
+        dcb.fRtsControl = RTS_CONTROL_ENABLE;
+        // SetCommState refuses equal XON and XOFF characters, used or not.
+        dcb.XonChar = 0x11;
+        dcb.XoffChar = 0x13;
+    }
 
     // Raw binary 8N1. Software flow control, dropped NUL bytes and error
     // replacement would eat or change bytes of the frames; the modem lines
