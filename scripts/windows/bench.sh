@@ -28,6 +28,10 @@ wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
 wineserver -f -p 2>/dev/null &
 server=$!
+# The first program of a session starts Wine's services; among them the
+# mount manager points dosdevices/com1 at /dev/ttyS0 again. Started now,
+# before COM1 is linked to the simulator.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 work=$(mktemp -d "$build/bench.XXXXXX")
 sim_pid=""

@@ -49,7 +49,9 @@ wineserver -p 2>/dev/null
 # (services.exe, rpcss.exe, winedevice.exe, ...), which outlive it holding
 # its standard output and error. Started by the first suite under ctest, they
 # would keep that suite's output pipe open, and ctest would wait on it until
-# the suite's time-out; started here, they hold nothing of ours.
+# the suite's time-out; started here, they hold nothing of ours. Their mount
+# manager also points COM1 back at /dev/ttyS0 when it starts, so COM1 is
+# linked to a simulator only after this.
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 work=$(mktemp -d "$build/test.XXXXXX")
