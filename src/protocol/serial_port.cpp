@@ -10,6 +10,16 @@ void TMy485Comm::Fail(TPortError Error, const QString &Reason)
     FLastErrorText = Describe() + QStringLiteral(": ") + Reason;
 }
 
+void TMy485Comm::MarkOpened()
+{
+    {
+        std::lock_guard lock(FErrorLock);
+        FLastError = TPortError::None;
+        FLastErrorText.clear();
+    }
+    FOpened.store(true, std::memory_order_release);
+}
+
 TPortError TMy485Comm::LastError() const
 {
     std::lock_guard lock(FErrorLock);

@@ -94,6 +94,8 @@ public:
 
 private:
     void Fail(TPortError Error, const QString &Reason);
+    // The port is configured: the last reason goes and Opened() turns true.
+    void MarkOpened();
     void CloseLost(const QString &Reason);
     QString Describe() const;
     void WaitSent(int Bytes);

@@ -150,12 +150,7 @@ bool TMy485Comm::Open()
     ::ioctl(fd, TCFLSH, TCIOFLUSH);
 
     FCom = fd;
-    {
-        std::lock_guard lock(FErrorLock);
-        FLastError = TPortError::None;
-        FLastErrorText.clear();
-    }
-    FOpened.store(true, std::memory_order_release);
+    MarkOpened();
     return true;
 }
 

@@ -200,12 +200,7 @@ bool TMy485Comm::Open()
     FCom = reinterpret_cast<std::intptr_t>(h);
     p.ReadPending = false;
     p.ReadGot = p.ReadPos = 0;
-    {
-        std::lock_guard lock(FErrorLock);
-        FLastError = TPortError::None;
-        FLastErrorText.clear();
-    }
-    FOpened.store(true, std::memory_order_release);
+    MarkOpened();
     return true;
 }
 
