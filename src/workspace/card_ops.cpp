@@ -34,11 +34,16 @@ void TCardOperations::CheckDeviceLinked()
         FContext.Prompts.ShowErrorAbort(Txt::APP_DeviceOnlineError);
 }
 
-std::unique_ptr<TDeviceCmd_C0_R> TCardOperations::ReadCardSummary()
+std::unique_ptr<TDeviceCmd_C0_R> TCardOperations::TryReadCardSummary()
 {
     TDeviceCmd_C0_S cmd;
     cmd.SetTimeOutLen(SummaryTimeOut);
-    auto reply = ExecuteForReply<TDeviceCmd_C0_R>(FContext.Link, cmd);
+    return ExecuteForReply<TDeviceCmd_C0_R>(FContext.Link, cmd);
+}
+
+std::unique_ptr<TDeviceCmd_C0_R> TCardOperations::ReadCardSummary()
+{
+    auto reply = TryReadCardSummary();
     if (!reply)
         FContext.Prompts.ShowErrorAbort(Txt::APP_CommunicationFailure);
     return reply;
@@ -63,9 +68,7 @@ bool TCardOperations::TryReadDeviceCards(std::optional<TCardList> &Cards, QStrin
                                          QString &Error)
 {
     Cards.reset();
-    TDeviceCmd_C0_S summaryCmd;
-    summaryCmd.SetTimeOutLen(SummaryTimeOut);
-    const auto summary = ExecuteForReply<TDeviceCmd_C0_R>(FContext.Link, summaryCmd);
+    const auto summary = TryReadCardSummary();
     if (!summary) {
         Error = Txt::APP_CommunicationFailure;
         return false;

@@ -33,6 +33,8 @@ public:
     void CheckDeviceLinked();
     // 0xC0; "Communication Failure,Please try again!" and abort on failure.
     std::unique_ptr<TDeviceCmd_C0_R> ReadCardSummary();
+    // The same without a message: null when the door station did not answer.
+    std::unique_ptr<TDeviceCmd_C0_R> TryReadCardSummary();
     // "This device not support access" and abort when it has no access control.
     void CheckAccessSupport();
     // Every user card, frame by frame, with the progress display; nothing
