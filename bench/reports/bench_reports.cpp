@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     link.Records = TraceRecords(10000);
     page.TraceTimerTimer();
     const TReport report = TraceReport(page.Query_Trace, {QStringLiteral("VZR40"), QStringLiteral("2024000017"),
-                                                          QDateTime::currentDateTime()});
+                                                          QDateTime::currentDateTime(), QString()});
     const QString pdf = dir.filePath(QStringLiteral("trace.pdf"));
     const double written = Seconds([&] { SaveReportPdf(report, pdf); });
     std::printf("PDF report of %d rows: %.3f s, %lld bytes (goal 5 s)\n", page.Query_Trace.RecordCount(), written,

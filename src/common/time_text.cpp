@@ -98,11 +98,13 @@ QString ExportTimeFormat(const QString &LongFormat)
 QString ExportTimeText(const QTime &Time, const QLocale &Locale)
 {
     // Grids ask for every row they paint: the format is worked out once per
-    // locale.
+    // locale, known by both its names: the C locale and en_US are both "en"
+    // in BCP 47, and a script ("zh-Hant") shows only there.
     thread_local QString cachedLocale;
     thread_local QString cachedFormat;
-    if (cachedFormat.isEmpty() || cachedLocale != Locale.bcp47Name()) {
-        cachedLocale = Locale.bcp47Name();
+    const QString locale = Locale.name() + QLatin1Char('/') + Locale.bcp47Name();
+    if (cachedFormat.isEmpty() || cachedLocale != locale) {
+        cachedLocale = locale;
         cachedFormat = ExportTimeFormat(Locale.timeFormat(QLocale::LongFormat));
     }
     return Locale.toString(Time, cachedFormat);

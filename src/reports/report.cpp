@@ -6,12 +6,13 @@
 #include "l10n/language_str.h"
 #include "workspace/debug_page.h"
 #include "workspace/text_export.h"
+#include "workspace/trace_page.h"
 #include "workspace/workspace.h"
 
 TReportHeader ReportHeaderOf(const TDeviceWorkspace &Workspace, const QDateTime &RunTime)
 {
     const TDeviceInfoTexts texts = Workspace.DeviceInfoTexts();
-    return {texts.Model, texts.Serial, RunTime};
+    return {texts.Model, texts.Serial, RunTime, QString()};
 }
 
 TReport::TReport(const QString &Title, const TReportHeader &Header, const TMySimpleADODataset &Table,
@@ -23,7 +24,7 @@ TReport::TReport(const QString &Title, const TReportHeader &Header, const TMySim
 
 int TReport::RowCount() const
 {
-    return FTable->RecordCount();
+    return FRows ? int(FRows->size()) : FTable->RecordCount();
 }
 
 QString TReport::Cell(int Row, int Column) const
@@ -31,7 +32,7 @@ QString TReport::Cell(int Row, int Column) const
     const int index = FColumns.at(Column).Field;
     if (index < 0)
         return QString();
-    const QVariant &value = FTable->ViewValue(Row, index);
+    const QVariant &value = FTable->ViewValue(FRows ? FRows->at(Row) : Row, index);
     if (value.isNull())
         return QString();
     switch (FTable->Fields(index).DataType()) {
@@ -98,6 +99,19 @@ TReport TraceReport(const TMySimpleADODataset &Query_Trace, const TReportHeader 
                     {Txt::Label_TraceReport_DestAddr, FieldIndex(t, "DestAddr")},
                     {Txt::Label_TraceReport_Code, FieldIndex(t, "TransCode")},
                     {Txt::Label_TraceReport_CmdData, FieldIndex(t, "TransData"), true}});
+}
+
+std::optional<TReport> TracePageReport(const TTracePage &Page, const TReportHeader &Header)
+{
+    const QList<int> rows = Page.ShownRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    TReportHeader header = Header;
+    header.Filter = Page.Filter.Text();
+    TReport report = TraceReport(Page.Query_Trace, header);
+    if (!header.Filter.isEmpty())
+        report.SetRows(rows);
+    return report;
 }
 
 std::optional<TReport> DebugPageReport(TDebugPage &Page, const TReportHeader &Header)

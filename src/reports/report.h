@@ -9,6 +9,7 @@
 class QPagedPaintDevice;
 class TDebugPage;
 class TDeviceWorkspace;
+class TTracePage;
 class TMySimpleADODataset;
 
 // The printed reports: online check, diagnose and trace. Each is drawn once,
@@ -21,6 +22,8 @@ struct TReportHeader {
     QString Serial;
     // Not printed when invalid.
     QDateTime RunTime;
+    // The filter the rows were chosen by; a line of its own when set.
+    QString Filter;
 };
 
 // The model (as the Information page shows it) and the serial number the
@@ -43,6 +46,10 @@ public:
     TReport(const QString &Title, const TReportHeader &Header, const TMySimpleADODataset &Table,
             const QList<TReportColumn> &Columns);
 
+    // Prints only these view rows of the table, in this order; all rows
+    // until it is called.
+    void SetRows(const QList<int> &Rows) { FRows = Rows; }
+
     const QString &Title() const { return FTitle; }
     const TReportHeader &Header() const { return FHeader; }
     const QList<TReportColumn> &Columns() const { return FColumns; }
@@ -59,12 +66,17 @@ private:
     const TMySimpleADODataset *FTable;
     QList<TReportColumn> FColumns;
     QString FTimeFormat;
+    std::optional<QList<int>> FRows;
 };
 
 // The three reports, over the tables the Debug and Trace pages fill.
 TReport OnlineReport(const TMySimpleADODataset &RepData_Online, const TReportHeader &Header);
 TReport DiagnoseReport(const TMySimpleADODataset &RepData_Diagnose, const TReportHeader &Header);
 TReport TraceReport(const TMySimpleADODataset &Query_Trace, const TReportHeader &Header);
+
+// The Trace page's Print: the rows its filter lets through, the filter named
+// in the header; nothing when no row is shown.
+std::optional<TReport> TracePageReport(const TTracePage &Page, const TReportHeader &Header);
 
 // The Debug page's Print: fills the report table of the run shown (online
 // check or diagnose) and gives its report; nothing when there are no results.

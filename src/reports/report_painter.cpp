@@ -221,6 +221,8 @@ int TReportPainter::Paginate()
 {
     ComputeColumns();
     FTableTop = FTitleMetrics.height() + Mm(1) + FBodyMetrics.height() + Mm(2) + FLine + Mm(3);
+    if (!FReport.Header().Filter.isEmpty())
+        FTableTop += FBodyMetrics.height() + Mm(1);
     FRowsBottom = FHeight - FSmallMetrics.height() - Mm(3);
     const double room = FRowsBottom - FTableTop - FHeadHeight;
 
@@ -267,7 +269,16 @@ void TReportPainter::DrawPage(QPainter &Painter, int Page) const
     // A long custom model name gives way to the date.
     Painter.drawText(info, Qt::AlignLeft | Qt::AlignTop,
                      FBodyMetrics.elidedText(HeaderLine(), Qt::ElideRight, FWidth - dateWidth));
-    const double ruleY = infoTop + FBodyMetrics.height() + Mm(2);
+    double ruleY = infoTop + FBodyMetrics.height() + Mm(2);
+    // Rows chosen by a filter say so, or a reader takes them for all.
+    const QString &filter = FReport.Header().Filter;
+    if (!filter.isEmpty()) {
+        const QRectF filterLine(0, infoTop + FBodyMetrics.height() + Mm(1), FWidth, FBodyMetrics.height());
+        Painter.drawText(filterLine, Qt::AlignLeft | Qt::AlignTop,
+                         FBodyMetrics.elidedText(QStringLiteral("%1: %2").arg(Txt::Label_TraceReport_Filter, filter),
+                                                 Qt::ElideRight, FWidth));
+        ruleY += FBodyMetrics.height() + Mm(1);
+    }
     Painter.fillRect(QRectF(0, ruleY, FWidth, FLine * 2), Qt::black);
 
     // Column heads.

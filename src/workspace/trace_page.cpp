@@ -149,6 +149,17 @@ bool TTracePage::TraceTimerTimer()
     return !FWaiting.empty();
 }
 
+QList<int> TTracePage::ShownRows() const
+{
+    QList<int> rows;
+    const int count = Query_Trace.RecordCount();
+    rows.reserve(Filter.Text().isEmpty() ? count : 0);
+    for (int row = 0; row < count; ++row)
+        if (Filter.Matches(Query_Trace, row))
+            rows << row;
+    return rows;
+}
+
 QList<QStringList> TTracePage::TraceExportLines() const
 {
     QList<QStringList> lines;
@@ -160,8 +171,9 @@ QList<QStringList> TTracePage::TraceExportLines() const
     // ExportTimeText's format, worked out once for all rows.
     const QLocale locale;
     const QString timeFormat = ExportTimeFormat(locale.timeFormat(QLocale::LongFormat));
-    lines.reserve(Query_Trace.RecordCount() + 1);
-    for (int row = 0; row < Query_Trace.RecordCount(); ++row) {
+    const QList<int> rows = ShownRows();
+    lines.reserve(rows.size() + 1);
+    for (const int row : rows) {
         QStringList fields;
         fields.reserve(Query_Trace.FieldCount());
         for (int i = 0; i < Query_Trace.FieldCount(); ++i) {
@@ -185,14 +197,14 @@ void TTracePage::ExportTrace()
 
 void TTracePage::Btn_ExportTraceClick()
 {
-    if (Query_Trace.IsEmpty())
+    if (ShownRows().isEmpty())
         return;
     ExportTrace();
 }
 
 bool TTracePage::ExportTraceTo(const QString &FileName)
 {
-    if (Query_Trace.IsEmpty())
+    if (ShownRows().isEmpty())
         return false;
     WriteExportFile(FileName, TraceExportLines());
     return true;

@@ -72,13 +72,19 @@ public:
     // table, or the clear while tracing. Invalid before.
     QDateTime RunTime() const { return FRunTime; }
 
-    // Asks for a file and exports; nothing when the table is empty.
+    // The rows shown: a window's filter box sets it; Print and Export take
+    // only the rows it lets through.
+    TTraceFilter Filter;
+    // View rows of Query_Trace that Filter lets through, in order.
+    QList<int> ShownRows() const;
+
+    // Asks for a file and exports; nothing when no row is shown.
     void Btn_ExportTraceClick();
     void ExportTrace();
-    // The export into FileName; false when the table is empty and nothing
-    // was written.
+    // The export into FileName; false when no row is shown and nothing was
+    // written.
     bool ExportTraceTo(const QString &FileName);
-    // Header line of the seven captions, then one line per row.
+    // Header line of the seven captions, then one line per row shown.
     QList<QStringList> TraceExportLines() const;
 
 private:

@@ -4,11 +4,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
+#include "common/my_simple_dataset.h"
 #include "gui/gui_harness.h"
 #include "gui/main_form.h"
 #include "gui/pages/work_frame.h"
+#include "workspace/table_fields.h"
+#include "workspace/trace_page.h"
 #include "workspace/workspace.h"
 #include "l10n/language_str.h"
 #include "protocol/device_cmd.h"
@@ -100,7 +104,7 @@ private slots:
                  (QStringList {Txt::APP_Succ, Txt::APP_Succ, Txt::APP_Succ, Txt::APP_Test, Txt::APP_Succ}));
         const int code = GridColumn(Grid(), Txt::Field_Query_TraceTransCode);
         QCOMPARE(GridTexts(Grid(), code), (QStringList {"95", "31", "84", "C8", "36"}));
-        QCOMPARE(GridHeads(Grid()).at(code + 1), QString());
+        QCOMPARE(GridHeads(Grid()).at(code + 1), Txt::Field_Query_TraceTransName);
         QCOMPARE(GridTexts(Grid(), code + 1).first(), CommandName(0x95));
         QVERIFY(!CommandName(0x95).isEmpty());
 
@@ -223,9 +227,21 @@ private slots:
     }
 
     // Print and Export do nothing on an empty table; with rows, Print shows
-    // the trace report and Export writes one line per row.
+    // the trace report and Export writes one line per row. With a filter set
+    // both take the rows the grid shows, and the report names the filter.
+    void printAndExport_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("all rows") << "" << 120 << "120";
+        QTest::newRow("filtered") << "c8" << 24 << "119";
+    }
     void printAndExport()
     {
+        QFETCH(QString, filter);
+        QFETCH(int, shown);
+        QFETCH(QString, last);
         OpenPage();
         QTest::mouseClick(&Button("Btn_PrintTrace"), Qt::LeftButton);
         QTest::mouseClick(&Button("Btn_ExportTrace"), Qt::LeftButton);
@@ -236,6 +252,10 @@ private slots:
         H().Sim().SendTrace(120);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(), 120, LinkWaitMs);
         QTest::mouseClick(&Button("Btn_StopTrace"), Qt::LeftButton);
+        QTest::keyClicks(H().Find<QLineEdit>("Edit_TraceFilter"), filter);
+        const QStringList numbers = GridTexts(Grid(), Txt::Field_Query_TraceNo);
+        QCOMPARE(numbers.size(), shown);
+        QCOMPARE(numbers.last(), last);
         const QString pdf = FDir.filePath(QStringLiteral("trace.pdf"));
         QString title;
         int pages = 0;
@@ -245,21 +265,81 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), LinkWaitMs);
         QCOMPARE(title, Txt::Label_TraceReport_Title);
         const QStringList text = PdfPages(pdf);
-        QVERIFY(pages > 1);
+        QVERIFY(filter.isEmpty() ? pages > 1 : pages >= 1);
         QCOMPARE(text.size(), pages);
+        const QString filterLine = QStringLiteral("%1: %2").arg(Txt::Label_TraceReport_Filter, filter);
         for (int p = 0; p < pages; ++p) {
             QVERIFY2(text[p].contains(Txt::Label_TraceReport_CmdData), qPrintable(text[p]));
             QVERIFY(text[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)));
+            if (filter.isEmpty())
+                QVERIFY2(!text[p].contains(Txt::Label_TraceReport_Filter + QLatin1Char(':')), qPrintable(text[p]));
+            else
+                QVERIFY2(text[p].contains(filterLine), qPrintable(text[p]));
         }
-        QVERIFY(text.last().contains(QRegularExpression(QStringLiteral("\\n\\s*120\\s"))));
-        QVERIFY(SaveScreenFile(pdf, QStringLiteral("trace.pdf")));
+        const auto numbered = [&text](const QString &Number) {
+            return text.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral("\\n\\s*%1\\s").arg(Number)));
+        };
+        QVERIFY(text.last().contains(QRegularExpression(QStringLiteral("\\n\\s*%1\\s").arg(last))));
+        QCOMPARE(numbered(QStringLiteral("120")), filter.isEmpty());
+        QCOMPARE(numbered(QStringLiteral("118")), filter.isEmpty());
+        QVERIFY(SaveScreenFile(pdf, filter.isEmpty() ? QStringLiteral("trace.pdf") : QStringLiteral("trace_filtered.pdf")));
 
         const QString exported = FDir.filePath(QStringLiteral("trace.txt"));
         H().Prompts.AnswerSaveFile(exported);
         QTest::mouseClick(&Button("Btn_ExportTrace"), Qt::LeftButton);
         QCOMPARE(H().Prompts.LastDialog.Title, QStringLiteral("Export Trace"));
-        QCOMPARE(CrLfLines(ReadBytes(exported)).size(), 121);
+        const QList<QByteArray> lines = CrLfLines(ReadBytes(exported));
+        QCOMPARE(lines.size(), shown + 1);
+        QStringList exportedNumbers;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            exportedNumbers << QString::fromLatin1(lines[i].split('\t').first());
+        QCOMPARE(exportedNumbers, numbers);
         QCOMPARE(H().Prompts.Errors(), QStringList());
+    }
+
+    // The time column holds the widest time of the user's long time format,
+    // 12-hour ("10:58:58 PM") as 24-hour ("20:58:58").
+    void timeColumnFits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("evening");
+        QTest::newRow("12-hour, en_US") << "en_US" << "8:58:58 PM";
+        QTest::newRow("24-hour, de_DE") << "de_DE" << "20:58:58";
+    }
+    void timeColumnFits()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, evening);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        OpenPage();
+        TMySimpleADODataset &table = H().Window().DefDeviceWorkFrame()->Workspace().TracePage().Query_Trace;
+        for (int hour = 0; hour < 24; ++hour) {
+            table.Insert();
+            table.FieldByName(TraceField::No).SetAsInteger(hour + 1);
+            table.FieldByName(TraceField::TraceTime).SetAsTime(QTime(hour, 58, 58));
+            table.Post();
+        }
+        QCOMPARE(Rows(), 24);
+        SettleLayouts();
+        const int column = GridColumn(Grid(), Txt::Field_Query_TraceTraceTime);
+        QCOMPARE(GridTexts(Grid(), column).at(20), evening);
+        QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_time_%1").arg(locale)));
+        // Each cell's text as its delegate lays it out, against the cell.
+        struct TViewProbe : QTableView {
+            using QTableView::initViewItemOption;
+        };
+        void (QTableView::*init)(QStyleOptionViewItem *) const = &TViewProbe::initViewItemOption;
+        QStyleOptionViewItem option;
+        (Grid().*init)(&option);
+        const int cell = Grid().columnWidth(column) - (Grid().showGrid() ? 1 : 0);
+        for (int row = 0; row < Rows(); ++row) {
+            const QModelIndex index = Grid().model()->index(row, column);
+            const int need = Grid().itemDelegate()->sizeHint(option, index).width();
+            QVERIFY2(need <= cell, qPrintable(QStringLiteral("\"%1\" needs %2 of %3 px")
+                                                  .arg(index.data().toString()).arg(need).arg(cell)));
+        }
     }
 
     // A folder that cannot be written: the reason is shown, the rows stay
@@ -306,29 +386,37 @@ private slots:
         QCOMPARE(Rows(), 3);
     }
 
-    // The longest texts fit; with $VZR40_SCREENSHOT_DIR the page is saved
-    // with a trace from the door station.
+    // The longest texts fit, every column head whole, in every language;
+    // with $VZR40_SCREENSHOT_DIR the page is saved with a trace from the
+    // door station.
+    void fitsInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char *code : {"ENU", "CHS", "CHT", "DEU", "ESP", "FRA", "ITA", "PTG", "RUS", "TRK", "SKY", "CSY"})
+            QTest::newRow(code) << code;
+    }
     void fitsInEveryLanguage()
     {
+        QFETCH(QString, code);
+        H().Folder.WriteConfig(1, code);
         OpenPage(true);
         Start();
-        for (const QByteArray language : {"English", "German", "Russian", "Czech"}) {
-            H().Trigger(("MM_Setting_Language_" + language).constData());
-            // Rows keep the words of the language they came in.
-            QTest::mouseClick(&Button("Btn_ClearTrace"), Qt::LeftButton);
-            H().Sim().SendTrace(40);
-            QTRY_COMPARE_WITH_TIMEOUT(Rows(), 40, LinkWaitMs);
-            SettleLayouts();
-            QWidget &page = *H().Find<QWidget>("Page_Trace");
-            QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_%1").arg(QString::fromLatin1(language).toLower())));
-            const QStringList cut = CutTexts(page);
-            QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join(QLatin1Char('\n'))));
-            QCOMPARE(GridHeads(Grid()).first(), Txt::Field_Query_TraceNo);
-        }
-        H().Trigger("MM_Setting_Language_English");
-        QTest::keyClicks(H().Find<QLineEdit>("Edit_TraceFilter"), QStringLiteral("95"));
+        H().Sim().SendTrace(40);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(), 40, LinkWaitMs);
         SettleLayouts();
-        QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_english_filtered")));
+        QWidget &page = *H().Find<QWidget>("Page_Trace");
+        QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_%1").arg(code)));
+        const QStringList cut = CutTexts(page);
+        QVERIFY2(cut.isEmpty(), qPrintable(code + QStringLiteral(": ") + cut.join(QLatin1Char('\n'))));
+        const QStringList heads = GridHeads(Grid());
+        QCOMPARE(heads.first(), Txt::Field_Query_TraceNo);
+        QCOMPARE(heads.at(GridColumn(Grid(), Txt::Field_Query_TraceTransCode) + 1), Txt::Field_Query_TraceTransName);
+        QVERIFY(!heads.contains(QString()));
+        if (code == QLatin1String("ENU")) {
+            QTest::keyClicks(H().Find<QLineEdit>("Edit_TraceFilter"), QStringLiteral("95"));
+            SettleLayouts();
+            QVERIFY(SaveScreen(H().Window(), QStringLiteral("trace_ENU_filtered")));
+        }
     }
 };
 

@@ -77,7 +77,7 @@ class TestReports : public QObject {
 
     QTemporaryDir FDir;
     const TReportHeader FHeader {QStringLiteral("VZR40"), QStringLiteral("2024000017"),
-                                 QDateTime(QDate(2024, 5, 17), QTime(14, 3, 9))};
+                                 QDateTime(QDate(2024, 5, 17), QTime(14, 3, 9)), QString()};
 
     QString File(const QString &Name) const { return FDir.filePath(Name); }
 
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(page.Query_Debug.RecordCount(), 8);
 
         QVERIFY(page.RunTime().isValid());
-        const TReportHeader header {FHeader.Model, FHeader.Serial, page.RunTime()};
+        const TReportHeader header {FHeader.Model, FHeader.Serial, page.RunTime(), QString()};
         const std::optional<TReport> report = DebugPageReport(page, header);
         QVERIFY(report);
         const QString path = File(QStringLiteral("debug.pdf"));

@@ -2,6 +2,7 @@
 
 #include "common/dataset_model.h"
 #include "gui/widgets/pictures.h"
+#include "l10n/language_str.h"
 #include "workspace/debug_page.h"
 #include "workspace/table_fields.h"
 
@@ -58,8 +59,8 @@ QVariant TDebugGridModel::headerData(int Section, Qt::Orientation Orientation, i
 
 // ---- TTraceFilterModel
 
-TTraceFilterModel::TTraceFilterModel(TDatasetTableModel &Source, QObject *Parent)
-    : QSortFilterProxyModel(Parent), FSource(Source)
+TTraceFilterModel::TTraceFilterModel(TDatasetTableModel &Source, TTraceFilter &Filter, QObject *Parent)
+    : QSortFilterProxyModel(Parent), FSource(Source), FFilter(Filter)
 {
     setSourceModel(&Source);
 }
@@ -143,7 +144,7 @@ QVariant TTraceNameModel::headerData(int Section, Qt::Orientation Orientation, i
     if (Orientation != Qt::Horizontal || !sourceModel())
         return QIdentityProxyModel::headerData(Section, Orientation, Role);
     if (Section == NameColumn())
-        return Role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+        return Role == Qt::DisplayRole ? QVariant(Txt::Field_Query_TraceTransName) : QVariant();
     return sourceModel()->headerData(Section > FCodeColumn ? Section - 1 : Section, Orientation, Role);
 }
 

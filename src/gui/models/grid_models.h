@@ -23,11 +23,12 @@ private:
     TDatasetTableModel &FSource;
 };
 
-// The rows of Query_Trace's model that Filter lets through.
+// The rows of Query_Trace's model that Filter lets through. Filter is the
+// trace page's, so that Print and Export take the rows the grid shows.
 class TTraceFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    TTraceFilterModel(TDatasetTableModel &Source, QObject *Parent = nullptr);
+    TTraceFilterModel(TDatasetTableModel &Source, TTraceFilter &Filter, QObject *Parent = nullptr);
 
     void SetFilterText(const QString &Text);
 
@@ -36,12 +37,11 @@ protected:
 
 private:
     TDatasetTableModel &FSource;
-    TTraceFilter FFilter;
+    TTraceFilter &FFilter;
 };
 
 // The trace rows with one more column right after the command code: the
-// name of that command (TransCodeName). Its head is empty; the name stands
-// beside the code it explains.
+// name of that command (TransCodeName), headed Field_Query_TraceTransName.
 class TTraceNameModel : public QIdentityProxyModel {
     Q_OBJECT
 public:

@@ -1,13 +1,17 @@
 #include "gui/pages/page_trace.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/dataset_model.h"
+#include "common/time_text.h"
 #include "gui/models/grid_models.h"
 #include "gui/widgets/pictures.h"
 #include "gui/widgets/page_widgets.h"
@@ -26,14 +30,31 @@ constexpr int TraceTimerInterval = 100;
 // over several turns, painting and taking input between them.
 constexpr int RowsPerTurn = 5000;
 
-// Least widths: a row number up to 100,000, a time with seconds, a command
-// name; the data takes the rest.
+// Least widths: a row number up to 100,000, a command name; the time's
+// comes from the locale (TimeColumnWidth); the data takes the rest.
 const TColumnWidths TraceColumnWidths {
-    {{TraceField::No, 56}, {TraceField::TraceTime, 72}, {TraceField::TransSucc, 90}, {TraceField::TransData, 100}},
+    {{TraceField::No, 56}, {TraceField::TransSucc, 90}, {TraceField::TransData, 100}},
     64,
 };
 
 constexpr int NameColumnWidth = 175;
+
+// Room for the widest time of day the grid can show in the user's long time
+// format ("10:58:58 PM" as much as "23:58:58"): every hour with every
+// minute, the seconds taking the minutes' digits.
+int TimeColumnWidth(const QTableView &Grid)
+{
+    const QFontMetrics metrics(Grid.font());
+    const QLocale locale;
+    int widest = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; ++minute)
+            widest = std::max(widest, metrics.horizontalAdvance(ExportTimeText(QTime(hour, minute, minute), locale)));
+    // The cell's margins as the style draws them, the grid line, and a few
+    // pixels for the cell laying out its text with fractional advances.
+    const int margin = Grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &Grid) + 1;
+    return widest + 2 * margin + 4;
+}
 
 } // namespace
 
@@ -101,13 +122,16 @@ void TPageTrace::BindGrid()
     FPage.MaxRowsPerTick = RowsPerTurn;
     FModel = new TDatasetTableModel(FPage.Query_Trace, Prompts(), this);
     FModel->SetReadOnly(true);
-    FFilter = new TTraceFilterModel(*FModel, this);
+    FFilter = new TTraceFilterModel(*FModel, FPage.Filter, this);
     FFilter->SetFilterText(FEditTraceFilter->text());
     FNames = new TTraceNameModel(*FFilter, FModel->ColumnOfField(TraceField::TransCode), this);
-    FGrid->MinimumWidth = [this](int Column) {
+    const int timeWidth = TimeColumnWidth(*FGrid);
+    FGrid->MinimumWidth = [this, timeWidth](int Column) {
         if (Column == FNames->NameColumn())
             return NameColumnWidth;
         const TField *field = FModel->FieldOfColumn(Column > FNames->NameColumn() ? Column - 1 : Column);
+        if (field && field->FieldName() == TraceField::TraceTime)
+            return timeWidth;
         return field ? TraceColumnWidths.Of(field->FieldName()) : 64;
     };
     FGrid->setModel(FNames);
@@ -165,8 +189,7 @@ void TPageTrace::TraceTimerTimer()
 
 void TPageTrace::Btn_PrintTraceClick()
 {
-    TTracePage &trace = FPage;
-    if (trace.Query_Trace.IsEmpty())
-        return;
-    ShowReportPreview(TraceReport(trace.Query_Trace, ReportHeaderOf(Workspace(), trace.RunTime())), this);
+    const TTracePage &trace = FPage;
+    if (const std::optional<TReport> report = TracePageReport(trace, ReportHeaderOf(Workspace(), trace.RunTime())))
+        ShowReportPreview(*report, this);
 }
