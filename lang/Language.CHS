@@ -328,3 +328,4 @@ Label_OnlineReport_MonitorDip=室内机拨码
 APP_ConfirmClearWithoutBackup=无法读取设备的卡片进行备份。是否在不备份的情况下清除？
 Field_Query_TraceTransName=名称
 Label_TraceReport_Filter=筛选
+APP_ConfirmReadAdvCodes=开锁密码或输入模式为空。是否先从设备读取，然后写入参数？

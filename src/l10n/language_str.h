@@ -338,7 +338,8 @@
     X(Label_OnlineReport_MonitorDip, "Label_OnlineReport_MonitorDip", "Monitor Dip") \
     X(APP_ConfirmClearWithoutBackup, "APP_ConfirmClearWithoutBackup", "The cards of the device could not be read for a backup. Clear them without a backup?") \
     X(Field_Query_TraceTransName, "Field_Query_TraceTransName", "Name") \
-    X(Label_TraceReport_Filter, "Label_TraceReport_Filter", "Filter")
+    X(Label_TraceReport_Filter, "Label_TraceReport_Filter", "Filter") \
+    X(APP_ConfirmReadAdvCodes, "APP_ConfirmReadAdvCodes", "The unlock codes or the input mode are empty. Read them from the device first, then download the parameters?")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

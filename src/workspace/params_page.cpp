@@ -72,6 +72,11 @@ TFieldLook Secret(const char *Control, const char *Caption, const char *Descript
     return {Control, Caption, Description, TFieldKind::Secret, {}, {}, 0, MaxLength};
 }
 
+TFieldLook Text(const char *Control, const char *Caption, const char *Description, int MaxLength)
+{
+    return {Control, Caption, Description, TFieldKind::Text, {}, {}, 0, MaxLength};
+}
+
 TFieldLook Shown(const char *Control, const char *Caption, const char *Description)
 {
     return {Control, Caption, Description, TFieldKind::Shown};
@@ -153,7 +158,7 @@ const std::vector<TAdvRow> &AdvRows()
          {&A::UnlockCode1, &D::Unlockcode1, &D::SetUnlockcode1, &R39::Unlockcode1, &C40::SetUnlockCode1}, 2},
         {Secret("Edit_UnlockCode2", "Label_PUnlockCode2", "Label_FUnlockCode2", UnlockCodeBytes), {},
          {&A::UnlockCode2, &D::Unlockcode2, &D::SetUnlockcode2, &R39::Unlockcode2, &C40::SetUnlockCode2}, 2},
-        {Secret("Edit_InputMode", "Label_PInputMode", "Label_FInputMode", InputModeBytes), {},
+        {Text("Edit_InputMode", "Label_PInputMode", "Label_FInputMode", InputModeBytes), {},
          {&A::InputMode, &D::InputMode, &D::SetInputMode, &R39::InputMode, &C40::SetInputMode}, 2},
         {TypedList("Edit_RoomTableMode", "Label_PRoomTableMode", "Label_FRoomTableMode",
                    {"Label_RoomTableMode1", "Label_RoomTableMode2"}),
@@ -462,12 +467,27 @@ void TAdvParamPage::Btn_ResetAdvParamsClick()
     View().ShowAdvParams(values);
 }
 
+namespace {
+
+bool AdvCodesMissing(const TDevice_VZR40 &Device)
+{
+    return Device.Unlockcode1().isEmpty() || Device.Unlockcode2().isEmpty() || Device.InputMode().isEmpty();
+}
+
+} // namespace
+
 void TAdvParamPage::Btn_AdvParameterDownloadClick()
 {
     CollectAdvParams();
     if (!FContext.DeviceLinked())
         return;
+    // Asked before the operation: no busy cursor over the question.
+    const bool readCodes = AdvCodesMissing(FContext.Device);
+    if (readCodes && !FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmReadAdvCodes))
+        SilentAbort();
     const TDeviceOperation operation(FContext);
+    if (readCodes)
+        ReadMissingAdvCodes();
     WriteAdvParams();
     FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
 }
@@ -482,7 +502,7 @@ void TAdvParamPage::WriteAdvParams()
     WriteOrAbort(FContext, cmd);
 }
 
-void TAdvParamPage::ReadAdvCodes()
+void TAdvParamPage::ReadMissingAdvCodes()
 {
     const TDeviceOperation operation(FContext);
     TDeviceCmd_39_S cmd;
@@ -490,10 +510,13 @@ void TAdvParamPage::ReadAdvCodes()
     if (!reply)
         FContext.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
     TDevice_VZR40 &device = FContext.Device;
-    device.SetUnlockcode1(reply->Unlockcode1());
-    device.SetUnlockcode2(reply->Unlockcode2());
-    device.SetInputMode(reply->InputMode());
-    device.SetRoomTableMode(reply->RoomTableMode());
+    // What the user typed is what the user wants sent.
+    if (device.Unlockcode1().isEmpty())
+        device.SetUnlockcode1(reply->Unlockcode1());
+    if (device.Unlockcode2().isEmpty())
+        device.SetUnlockcode2(reply->Unlockcode2());
+    if (device.InputMode().isEmpty())
+        device.SetInputMode(reply->InputMode());
     ShowAdvParams();
     FContext.MarkChanged();
 }

@@ -110,10 +110,10 @@ inline constexpr int InputModeBytes = 8;
 // How a window shows a field of a parameter group, by names and language
 // keys only: a spin edit over Range; a list of the named texts Items whose
 // value is the item's index + Offset (typed: the user may also type, a text
-// that is no item giving -1); a password field of MaxLength characters; or
-// a value shown only. The caption and the description are named texts too,
+// that is no item giving -1); a password field or a plain text field of
+// MaxLength characters; or a value shown only. The caption and the description are named texts too,
 // and name the labels beside the control.
-enum class TFieldKind { Spin, List, TypedList, Secret, Shown };
+enum class TFieldKind { Spin, List, TypedList, Secret, Text, Shown };
 
 struct TFieldLook {
     const char *Control;
@@ -193,14 +193,17 @@ public:
     void CollectAdvParams();
 
     void Btn_ResetAdvParamsClick();
+    // Unlock codes or an input mode left empty (a new document, a device
+    // file, which does not carry them) cannot be sent: the user is asked
+    // whether to read them from the door station first (ReadMissingAdvCodes).
+    // No sends nothing.
     void Btn_AdvParameterDownloadClick();
     // Refuses unlock codes or an input mode that do not fit the layout
     // before anything is sent.
     void WriteAdvParams();
-    // Device files do not carry the unlock codes, the input mode and the
-    // room table mode: the door station's own (0x39) into the record, the
-    // other advanced values untouched. For downloads from a file.
-    void ReadAdvCodes();
+    // The door station's own (0x39) into those of the unlock codes and the
+    // input mode that are empty; every other value of the document stays.
+    void ReadMissingAdvCodes();
 
 private:
     TAdvParamView &View();

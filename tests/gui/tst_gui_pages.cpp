@@ -585,21 +585,28 @@ private slots:
         QVERIFY(Workspace().DataChanged());
     }
 
-    // The codes and the input mode show dots; the button beside each shows
-    // the text only while it is held.
+    // The two codes show dots; the button beside each shows the text only
+    // while it is held. The input mode is no secret and shows as it is.
     void passwordFields_data()
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("button");
         QTest::newRow("Unlock Code 1") << "Edit_UnlockCode1" << "Btn_ShowUnlockCode1";
         QTest::newRow("Unlock Code 2") << "Edit_UnlockCode2" << "Btn_ShowUnlockCode2";
-        QTest::newRow("Input Mode") << "Edit_InputMode" << "Btn_ShowInputMode";
+        QTest::newRow("Input Mode") << "Edit_InputMode" << "";
     }
     void passwordFields()
     {
         QFETCH(QString, edit);
         QFETCH(QString, button);
         QVERIFY2(ReadStation(FilledStation(TSimState())), qPrintable(H().Error()));
+        if (button.isEmpty()) {
+            auto *field = H().Find<QLineEdit>(edit.toLatin1().constData());
+            QCOMPARE(field->echoMode(), QLineEdit::Normal);
+            QCOMPARE(field->displayText(), QStringLiteral("22232223"));
+            QVERIFY(!H().Window().findChild<QToolButton *>(QStringLiteral("Btn_Show") + edit.mid(5)));
+            return;
+        }
         auto *field = H().Find<QLineEdit>(edit.toLatin1().constData());
         auto *show = H().Find<QToolButton>(button.toLatin1().constData());
         QVERIFY(field && show);

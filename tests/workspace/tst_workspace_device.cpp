@@ -507,8 +507,7 @@ private slots:
         QTest::addColumn<int>("wanted");
         QTest::newRow("unlock code 1 short") << "123" << "22232222" << "5678" << "Unlock Code 1" << 4;
         QTest::newRow("input mode long") << "1234" << "222322220" << "5678" << "Input Mode" << 8;
-        QTest::newRow("unlock code 2 empty") << "1234" << "22232222" << "" << "Unlock Code 2" << 4;
-        QTest::newRow("new document") << "" << "22232222" << "" << "Unlock Code 1" << 4;
+        QTest::newRow("unlock code 2 short") << "1234" << "22232222" << "56" << "Unlock Code 2" << 4;
     }
     void advParamLengthRefused()
     {
@@ -528,6 +527,79 @@ private slots:
         QVERIFY(FLink->Executed().empty());
         QVERIFY(Received().isEmpty());
         QCOMPARE(FSim->Sim().State().Unlockcode1, QByteArray("1111"));
+        CheckDisplayRestored();
+    }
+
+    // Empty codes or input mode (a new document, a device file) are read
+    // from the door station first when the user agrees: only the empty ones,
+    // the rest of the page is sent as it stands. No, or a failed read, sends
+    // nothing.
+    void advParamCodesMissing_data()
+    {
+        QTest::addColumn<QString>("code1");
+        QTest::addColumn<QString>("inputMode");
+        QTest::addColumn<QString>("code2");
+        QTest::addColumn<int>("answer");      // -1: no question asked, 0: No, 1: Yes
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<QByteArray>("sent"); // codes and input mode as 0x40 carries them; empty: nothing sent
+        QTest::newRow("new document, Yes") << "" << "" << "" << 1 << false << QByteArray("1111222322222222");
+        QTest::newRow("new document, No") << "" << "" << "" << 0 << false << QByteArray();
+        QTest::newRow("input mode empty, Yes, typed codes kept")
+            << "4321" << "" << "8765" << 1 << false << QByteArray("4321222322228765");
+        QTest::newRow("unlock code 2 empty, Yes")
+            << "4321" << "11112222" << "" << 1 << false << QByteArray("4321111122222222");
+        QTest::newRow("codes present, no question")
+            << "4321" << "11112222" << "8765" << -1 << false << QByteArray("4321111122228765");
+        QTest::newRow("read fails") << "" << "" << "" << 1 << true << QByteArray();
+    }
+    void advParamCodesMissing()
+    {
+        QFETCH(QString, code1);
+        QFETCH(QString, inputMode);
+        QFETCH(QString, code2);
+        QFETCH(int, answer);
+        QFETCH(bool, readFails);
+        QFETCH(QByteArray, sent);
+        // Values of the document that differ from the door station's.
+        TAdvParamValues a = FView.Adv;
+        a.ToneSelect = 5;
+        a.DateMode = 0;
+        a.RoomTableMode = 1;
+        a.UnlockCode1 = code1;
+        a.InputMode = inputMode;
+        a.UnlockCode2 = code2;
+        FView.SetAdv(a);
+        if (answer >= 0)
+            FPrompts->AnswerYesNo(answer == 1);
+        if (readFails)
+            FLink->FailAt(0x39);
+        const bool done = FWs->RunAction([this] { FWs->AdvParamPage().Btn_AdvParameterDownloadClick(); });
+        QCOMPARE(done, !sent.isEmpty());
+
+        QStringList asked;
+        for (const TScriptedPrompts::TEvent &e : FPrompts->Events())
+            if (e.Kind == TScriptedPrompts::TKind::Confirm)
+                asked << e.Text;
+        QCOMPARE(asked, answer < 0 ? QStringList() : QStringList {Txt::APP_ConfirmReadAdvCodes});
+        const TCodes readFirst = answer == 1 && !readFails ? TCodes {0x39} : TCodes {};
+        if (sent.isEmpty()) {
+            QVERIFY(!Received().contains(0x40));
+            QCOMPARE(FSim->Sim().State().ToneSelect, 7);
+            QCOMPARE(FPrompts->Messages(), readFails ? QStringList {QStringLiteral("error: ") + UploadFail} : QStringList());
+        } else {
+            QCOMPARE(Received(), readFirst + TCodes {0x40});
+            const QByteArray data = Frames().last().Data;
+            QCOMPARE(data.mid(18, 12) + data.mid(31), sent);
+            const TSimState s = FSim->Sim().State();
+            QCOMPARE(s.ToneSelect, 5);
+            QCOMPARE(s.DateMode, 0);
+            QCOMPARE(s.RoomTableMode, 1);
+            QCOMPARE(FPrompts->Messages(), QStringList {QStringLiteral("info: Download success!")});
+            // The page shows what was sent.
+            QCOMPARE(FView.Adv.UnlockCode1.toLatin1() + FView.Adv.InputMode.toLatin1() + FView.Adv.UnlockCode2.toLatin1(),
+                     sent);
+            QCOMPARE(FView.Adv.ToneSelect, 5);
+        }
         CheckDisplayRestored();
     }
 
@@ -711,15 +783,10 @@ private slots:
         TDeviceWorkspace ws(*FLink, *FPrompts);
         view.Start(ws);
         QVERIFY(ws.RunAction([&] { ws.OpenDeviceFile(QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx")); }));
-        QVERIFY(!ws.RunAction([&] { ws.AdvParamPage().Btn_AdvParameterDownloadClick(); }));
-        QVERIFY(FPrompts->Errors().first().startsWith(QLatin1String("Unlock Code 1")));
-        QVERIFY(Received().isEmpty());
-        FPrompts->Clear();
-
-        QVERIFY(ws.RunAction([&] { ws.AdvParamPage().ReadAdvCodes(); }));
+        FPrompts->AnswerYesNo(true);
+        QVERIFY(ws.RunAction([&] { ws.AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(ws.Device().Unlockcode1(), QByteArray("1111"));
         QCOMPARE(ws.Device().DateMode(), 1);
-        QVERIFY(ws.RunAction([&] { ws.AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(Received(), (TCodes {0x39, 0x40}));
         const TSimState s = FSim->Sim().State();
         QCOMPARE(s.DateMode, 1);

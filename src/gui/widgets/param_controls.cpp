@@ -119,6 +119,14 @@ QString EditText(const QLineEdit *Edit)
     return Edit->text();
 }
 
+QLineEdit *TextEdit(const char *Name, int MaxLength, QWidget *Parent)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    edit->setMaxLength(MaxLength);
+    return edit;
+}
+
 QLineEdit *ShownEdit(const char *Name, QWidget *Parent)
 {
     auto *edit = new QLineEdit(Parent);

@@ -99,6 +99,8 @@ TNotedButton NotedButton(const char *Name, const char *TextKey, const char *Note
 
 // A text edit that shows a value the user does not edit.
 QLineEdit *ShownEdit(const char *Name, QWidget *Parent);
+// A plain text edit of at most MaxLength characters.
+QLineEdit *TextEdit(const char *Name, int MaxLength, QWidget *Parent);
 
 // The controls of a parameter group made from the workspace's table of
 // fields: each row's control, caption and description, bound to its value.
@@ -173,6 +175,11 @@ void TParamBinding<TValues>::Build(const std::vector<TPageField<TValues>> &Field
             Rows.Add(secret.Cell, secret.Edit, look.Caption, look.Description);
             break;
         }
+        case TFieldKind::Text:
+            bound.Edit = TextEdit(look.Control, look.MaxLength, Parent);
+            BindEdit(bound.Edit, Changed);
+            Rows.Add(bound.Edit, look.Caption, look.Description);
+            break;
         case TFieldKind::Shown:
             bound.Edit = ShownEdit(look.Control, Parent);
             Rows.Add(bound.Edit, look.Caption, look.Description);
