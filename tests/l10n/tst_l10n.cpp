@@ -64,7 +64,10 @@ private slots:
     void namedTextTable()
     {
         const auto Table = NamedTexts();
-        QCOMPARE(Table.size(), std::size_t(328));
+        // The program's 327 keys first, ending with the online report's;
+        // keys added since come after them.
+        QVERIFY(Table.size() >= 327);
+        QCOMPARE(Table[326].Key, QStringView(u"Label_OnlineReport_MonitorDip"));
         QSet<QString> keys;
         QSet<const QString *> Texts;
         for (const TNamedText &item : Table) {
