@@ -311,7 +311,7 @@ void TReportPainter::DrawPage(QPainter &Painter, int Page) const
     Painter.setPen(Qt::black);
     Painter.setFont(FSmall);
     Painter.drawText(QRectF(0, FHeight - FSmallMetrics.height(), FWidth, FSmallMetrics.height()),
-                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1 of %2").arg(Page + 1).arg(pages));
+                     Qt::AlignHCenter | Qt::AlignBottom, Txt::Label_ReportPage.arg(Page + 1).arg(pages));
 }
 
 } // namespace
