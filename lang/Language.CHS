@@ -379,3 +379,4 @@ Label_FindCardNo=查找卡号
 Label_ShowSecret=显示%1
 Btn_Yes=是(&Y)
 Btn_No=否(&N)
+APP_CannotPrint=无法打印“%1”：打印机未启动

@@ -390,7 +390,8 @@
     X(Label_FindCardNo, "Label_FindCardNo", "Find card No.") \
     X(Label_ShowSecret, "Label_ShowSecret", "Show %1") \
     X(Btn_Yes, "Btn_Yes", "&Yes") \
-    X(Btn_No, "Btn_No", "&No")
+    X(Btn_No, "Btn_No", "&No") \
+    X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

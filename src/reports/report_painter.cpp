@@ -326,7 +326,7 @@ int PrintReport(const TReport &Report, QPagedPaintDevice &Device)
     const int pages = painter.Paginate();
     QPainter p;
     if (!p.begin(&Device))
-        throw EFileError(QStringLiteral("Cannot print \"%1\": the printer did not start").arg(Report.Title()));
+        throw EFileError(Txt::APP_CannotPrint.arg(Report.Title()));
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             Device.newPage();
