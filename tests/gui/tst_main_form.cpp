@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "gui/gui_harness.h"
+#include "gui/screen_check.h"
 #include "gui/widgets/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/pages/work_frame.h"
@@ -299,6 +300,7 @@ private slots:
                  qPrintable(shown));
         QVERIFY2(H().Find<QWidget>("StatusPanel0")->toolTip().endsWith(expected("APP_PortAdviceNoSuchPort")),
                  qPrintable(H().Find<QWidget>("StatusPanel0")->toolTip()));
+        QVERIFY(SaveScreen(w, QStringLiteral("port_reason_%1%2").arg(code, withoutAddedTexts ? QStringLiteral("_original") : QString())));
 
         QCOMPARE(H().Text("Btn_ImportCsv"), expected("Label_ImportCsv"));
         QCOMPARE(H().Text("Btn_ExportCsv"), expected("Label_ExportCsv"));
