@@ -118,6 +118,12 @@ void LoadLanguageTexts()
     const TLanguageStrings &strings = LanguageStrings();
     if (!strings.FromFile())
         return;
-    for (const TNamedText &item : NamedTexts())
-        *item.Text = strings.Value(item.Key);
+    const std::span<const TNamedText> texts = NamedTexts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const TNamedText &item = texts[i];
+        if (i >= OriginalTextCount && !strings.Contains(item.Key))
+            *item.Text = item.English.toString();
+        else
+            *item.Text = strings.Value(item.Key);
+    }
 }

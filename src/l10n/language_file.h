@@ -46,7 +46,9 @@ TLanguageStrings &LanguageStrings();
 // without regard to case.
 bool LoadLanguageFile(const QString &Path);
 
-// Every named text := its value in LanguageStrings (empty when missing).
+// Every named text := its value in LanguageStrings. A text the file lacks is
+// empty, but for the texts added after the original ones (OriginalTextCount),
+// which stay English.
 // Until a language file has been read the built-in English texts stay, so a
 // start without the current language's file still shows words.
 void LoadLanguageTexts();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include <QString>
@@ -339,7 +340,61 @@
     X(APP_ConfirmClearWithoutBackup, "APP_ConfirmClearWithoutBackup", "The cards of the device could not be read for a backup. Clear them without a backup?") \
     X(Field_Query_TraceTransName, "Field_Query_TraceTransName", "Name") \
     X(Label_TraceReport_Filter, "Label_TraceReport_Filter", "Filter") \
-    X(APP_ConfirmReadAdvCodes, "APP_ConfirmReadAdvCodes", "The unlock codes or the input mode are empty. Read them from the device first, then download the parameters?")
+    X(APP_ConfirmReadAdvCodes, "APP_ConfirmReadAdvCodes", "The unlock codes or the input mode are empty. Read them from the device first, then download the parameters?") \
+    X(APP_PortNoSuchPort, "APP_PortNoSuchPort", "%1: no such port") \
+    X(APP_PortBusy, "APP_PortBusy", "%1: busy (held by another program)") \
+    X(APP_PortPermissionDenied, "APP_PortPermissionDenied", "%1: permission denied \u2014 add your user to the dialout group") \
+    X(APP_PortRefusedBaud, "APP_PortRefusedBaud", "%1: the port refused %2 baud 8N1") \
+    X(APP_PortNotSerial, "APP_PortNotSerial", "%1: not a serial port") \
+    X(APP_PortLost, "APP_PortLost", "%1: the port was lost (%2)") \
+    X(APP_PortHangUp, "APP_PortHangUp", "hang-up") \
+    X(APP_PortAdviceNoSuchPort, "APP_PortAdviceNoSuchPort", "Nothing is at that path: check the converter and the port number (Setting, Com Setting).") \
+    X(APP_PortAdviceBusy, "APP_PortAdviceBusy", "Another program (or a second copy of this one) holds the port: close it first.") \
+    X(APP_PortAdvicePermission, "APP_PortAdvicePermission", "Add your user to the dialout group (sudo usermod -aG dialout $USER), then log in again.") \
+    X(APP_PortAdviceBaud, "APP_PortAdviceBaud", "The driver does not take %1 baud.") \
+    X(APP_PortAdviceLost, "APP_PortAdviceLost", "The converter was pulled or failed; the port is opened again as soon as it is back.") \
+    X(Label_PortPresent, "Label_PortPresent", "present") \
+    X(Label_PortNotPresent, "Label_PortNotPresent", "not present") \
+    X(Label_NotAPortNumber, "Label_NotAPortNumber", "not a port number") \
+    X(APP_NoSuchFile, "APP_NoSuchFile", "Cannot read \"%1\": no such file.") \
+    X(APP_FileNotExist, "APP_FileNotExist", "The file \"%1\" does not exist.") \
+    X(APP_ConfirmReplaceFile, "APP_ConfirmReplaceFile", "\"%1\" already exists. Replace it?") \
+    X(APP_NothingImported, "APP_NothingImported", "Nothing was imported.") \
+    X(APP_CsvLineError, "APP_CsvLineError", "Line %1: %2 Nothing was imported.") \
+    X(APP_CsvQuoteNotClosed, "APP_CsvQuoteNotClosed", "Line %1: a quoted field is not closed.") \
+    X(APP_CsvColumns, "APP_CsvColumns", "the columns must be \"%1\".") \
+    X(APP_CsvFieldCount, "APP_CsvFieldCount", "it holds %1 fields, not %2.") \
+    X(APP_CsvCardNo, "APP_CsvCardNo", "Card No. \"%1\": %2") \
+    X(APP_CsvUserCode, "APP_CsvUserCode", "User Code \"%1\": it must be 00 to 32.") \
+    X(APP_CsvAddress, "APP_CsvAddress", "Address: \"%1\" is not an address from 1 to %2.") \
+    X(APP_CsvAddressTwice, "APP_CsvAddressTwice", "Address: %1 is listed twice.") \
+    X(APP_CsvTooLong, "APP_CsvTooLong", "%1: \"%2\" is longer than %3 bytes.") \
+    X(APP_RoomUserCodeTooLong, "APP_RoomUserCodeTooLong", "The user code \"%1\" of address %2 is longer than %3 bytes. Nothing was sent to the device.") \
+    X(APP_BackupFolderError, "APP_BackupFolderError", "Cannot make the folder \"%1\"") \
+    X(APP_BackupBeforeClearFail, "APP_BackupBeforeClearFail", "The door station's cards could not be saved before the clear: %1. Nothing was cleared.") \
+    X(APP_BackupSavedIn, "APP_BackupSavedIn", "The cards the door station held before are saved in \"%1\".") \
+    X(APP_FieldLengthError, "APP_FieldLengthError", "%1 must be exactly %2 bytes long, not %3. Nothing was sent to the device.") \
+    X(APP_UploadingCallTable, "APP_UploadingCallTable", "Uploading Call Table...") \
+    X(APP_UnexpectedError, "APP_UnexpectedError", "Unexpected error.") \
+    X(Label_ImportCsv, "Label_ImportCsv", "Import CSV") \
+    X(Label_ExportCsv, "Label_ExportCsv", "Export CSV") \
+    X(Title_ViewLog, "Title_ViewLog", "View Log") \
+    X(Label_AdvPart1, "Label_AdvPart1", "Part 1") \
+    X(Label_AdvPart2, "Label_AdvPart2", "Part 2") \
+    X(Label_FilterDeviceFile, "Label_FilterDeviceFile", "Device File") \
+    X(Label_FilterCardFile, "Label_FilterCardFile", "Access Card File") \
+    X(Label_FilterCsvFile, "Label_FilterCsvFile", "CSV File") \
+    X(Label_FilterTextFile, "Label_FilterTextFile", "TXT File") \
+    X(Label_FilterAllFiles, "Label_FilterAllFiles", "All File") \
+    X(Title_ExportOnlineCheck, "Title_ExportOnlineCheck", "Export Online Check Result") \
+    X(Title_ExportDiagnose, "Title_ExportDiagnose", "Export Diagnose Result") \
+    X(Title_ExportTrace, "Title_ExportTrace", "Export Trace") \
+    X(Label_ReportPage, "Label_ReportPage", "Page %1 of %2") \
+    X(Label_FindCardNo, "Label_FindCardNo", "Find card No.") \
+    X(Label_ShowSecret, "Label_ShowSecret", "Show %1") \
+    X(Btn_Yes, "Btn_Yes", "&Yes") \
+    X(Btn_No, "Btn_No", "&No") \
+    X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;
@@ -355,6 +410,11 @@ struct TNamedText {
 
 // All named texts in table order.
 std::span<const TNamedText> NamedTexts();
+
+// The first texts of the table are those every language file written for the
+// original program holds; the texts after them came later, and a file that
+// lacks one of those shows it in English.
+inline constexpr std::size_t OriginalTextCount = 327;
 
 // The named text for a key (compared without regard to case), or nullptr.
 const TNamedText *FindNamedText(QStringView Key);

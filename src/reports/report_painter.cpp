@@ -322,7 +322,7 @@ void TReportPainter::DrawPage(QPainter &Painter, int Page) const
     Painter.setPen(Qt::black);
     Painter.setFont(FSmall);
     Painter.drawText(QRectF(0, FHeight - FSmallMetrics.height(), FWidth, FSmallMetrics.height()),
-                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1 of %2").arg(Page + 1).arg(pages));
+                     Qt::AlignHCenter | Qt::AlignBottom, Txt::Label_ReportPage.arg(Page + 1).arg(pages));
 }
 
 } // namespace
@@ -337,7 +337,7 @@ int PrintReport(const TReport &Report, QPagedPaintDevice &Device)
     const int pages = painter.Paginate();
     QPainter p;
     if (!p.begin(&Device))
-        throw EFileError(QStringLiteral("Cannot print \"%1\": the printer did not start").arg(Report.Title()));
+        throw EFileError(Txt::APP_CannotPrint.arg(Report.Title()));
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             Device.newPage();

@@ -12,7 +12,7 @@ const QStringList Header {QStringLiteral("Card No."), QStringLiteral("User Code"
 
 [[noreturn]] void Refuse(int Line, const QString &Why)
 {
-    throw EFileError(QStringLiteral("Line %1: %2 Nothing was imported.").arg(Line).arg(Why));
+    throw EFileError(Txt::APP_CsvLineError.arg(QString::number(Line), Why));
 }
 
 bool IsUserCode(const QString &Text)
@@ -43,7 +43,7 @@ TCardList CardsFromCsv(const QList<TCsvRow> &Rows, const TCardList &Existing, co
         if (!numeric) {
             for (int i = 0; i < Header.size(); ++i)
                 if (first.value(i).trimmed().compare(Header.at(i), Qt::CaseInsensitive) != 0)
-                    Refuse(rows.first().Line, QStringLiteral("the columns must be \"%1\".").arg(Header.join(QLatin1Char(','))));
+                    Refuse(rows.first().Line, Txt::APP_CsvColumns.arg(Header.join(QLatin1Char(','))));
             rows.removeFirst();
         }
     }
@@ -54,18 +54,18 @@ TCardList CardsFromCsv(const QList<TCsvRow> &Rows, const TCardList &Existing, co
     TCardList cards;
     for (const TCsvRow &row : rows) {
         if (row.Fields.size() != Header.size())
-            Refuse(row.Line, QStringLiteral("it holds %1 fields, not %2.").arg(row.Fields.size()).arg(Header.size()));
+            Refuse(row.Line, Txt::APP_CsvFieldCount.arg(row.Fields.size()).arg(Header.size()));
         const QString cardNo = row.Fields.at(0).trimmed();
         const QString userCode = row.Fields.at(1).trimmed();
         const QString error = cardNo.isEmpty() ? Txt::APP_InputCardNo : TCardOperations::CardNoFormatError(cardNo);
         if (!error.isEmpty())
-            Refuse(row.Line, QStringLiteral("Card No. \"%1\": %2").arg(cardNo, error));
+            Refuse(row.Line, Txt::APP_CsvCardNo.arg(cardNo, error));
         if ((!MCard_Add.isEmpty() && cardNo == MCard_Add) || (!MCard_Del.isEmpty() && cardNo == MCard_Del))
-            Refuse(row.Line, QStringLiteral("Card No. \"%1\": %2").arg(cardNo, Txt::APP_UserManageCardSameError));
+            Refuse(row.Line, Txt::APP_CsvCardNo.arg(cardNo, Txt::APP_UserManageCardSameError));
         if (!IsUserCode(userCode))
-            Refuse(row.Line, QStringLiteral("User Code \"%1\": it must be 00 to 32.").arg(userCode));
+            Refuse(row.Line, Txt::APP_CsvUserCode.arg(userCode));
         if (seen.contains(cardNo))
-            Refuse(row.Line, QStringLiteral("Card No. \"%1\": %2").arg(cardNo, Txt::APP_AlreadyExistsCardNo));
+            Refuse(row.Line, Txt::APP_CsvCardNo.arg(cardNo, Txt::APP_AlreadyExistsCardNo));
         seen.insert(cardNo);
         if (int(Existing.size() + cards.size()) >= MaxListCards)
             Refuse(row.Line, Txt::APP_MaxCardError);

@@ -26,7 +26,7 @@ const QString &UserCodeField = AccessField::UserCode;
 void CheckFileExists(const QString &FileName)
 {
     if (UserFile(FileName).Kind == TUserFileKind::Missing)
-        throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(FileName)));
+        throw EFileError(Txt::APP_NoSuchFile.arg(QDir::toNativeSeparators(FileName)));
 }
 
 // Drops a row left half inserted by a failure, so the table is browsable.
@@ -208,7 +208,7 @@ void TCardFilePage::Btn_NewAccessFileClick()
 void TCardFilePage::Btn_OpenAccessFileClick()
 {
     QuerySaveAccessFile();
-    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(AccessFileDialog(Txt::Label_MM_File_Open, false));
     if (!fileName)
         return;
     OpenAccessFile(*fileName);
@@ -237,7 +237,7 @@ bool TCardFilePage::Btn_SaveAccessFileClick()
         SaveAccessFile(FCurrAccessFile);
     } else {
         const std::optional<QString> fileName =
-            FContext.Prompts.ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
+            FContext.Prompts.ChooseSaveFile(AccessFileDialog(Txt::Label_MM_File_Save, true));
         if (!fileName)
             return false;
         SaveAccessFile(*fileName);
@@ -249,7 +249,7 @@ bool TCardFilePage::Btn_SaveAccessFileClick()
 
 void TCardFilePage::Btn_SaveAsAccessFileClick()
 {
-    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(AccessFileDialog(Txt::Label_MM_File_Save, true));
     if (!fileName)
         return;
     SaveAsAccessFile(*fileName);
@@ -322,7 +322,7 @@ void TCardFilePage::Btn_ImportfromdeviceClick()
 
 void TCardFilePage::Btn_ImportfromFileClick()
 {
-    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(AccessFileDialog(Txt::Label_MM_File_Open, false));
     if (!fileName)
         return;
     AppendFromFile(*fileName);
@@ -341,7 +341,7 @@ void TCardFilePage::AppendFromFile(const QString &FileName)
 
 void TCardFilePage::Btn_ExportCsvClick()
 {
-    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(CsvFileDialog(QStringLiteral("Export"), true));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(CsvFileDialog(Txt::Label_ExportCsv, true));
     if (!fileName)
         return;
     ExportCsvTo(*fileName);
@@ -355,7 +355,7 @@ void TCardFilePage::ExportCsvTo(const QString &FileName)
 
 void TCardFilePage::Btn_ImportCsvClick()
 {
-    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(CsvFileDialog(QStringLiteral("Import"), false));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseOpenFile(CsvFileDialog(Txt::Label_ImportCsv, false));
     if (!fileName)
         return;
     ImportCsvFrom(*fileName);
@@ -364,13 +364,18 @@ void TCardFilePage::Btn_ImportCsvClick()
 void TCardFilePage::ImportCsvFrom(const QString &FileName)
 {
     Query_Access.CheckBrowseMode();
+    QList<TCsvRow> rows;
+    try {
+        rows = ReadCsvFile(FileName);
+    } catch (const EFileError &e) {
+        FContext.Prompts.ShowErrorAbort(e.Message() + QLatin1Char(' ') + Txt::APP_NothingImported);
+    }
     TCardList cards;
     try {
-        cards = CardsFromCsv(ReadCsvFile(FileName), RowCards(), FContext.Device.MCard_Add(), FContext.Device.MCard_Del());
+        // Its refusals say that nothing was imported.
+        cards = CardsFromCsv(rows, RowCards(), FContext.Device.MCard_Add(), FContext.Device.MCard_Del());
     } catch (const EFileError &e) {
-        FContext.Prompts.ShowErrorAbort(e.Message().endsWith(QLatin1String("imported."))
-                                            ? e.Message()
-                                            : e.Message() + QStringLiteral(" Nothing was imported."));
+        FContext.Prompts.ShowErrorAbort(e.Message());
     }
     {
         const auto importEnd = qScopeGuard([this] { EndLoading(); });

@@ -268,7 +268,7 @@ QString TCardOperations::BackupBeforeClear()
     QString file;
     try {
         if (!QDir().mkpath(folder))
-            throw EFileError(QStringLiteral("Cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(folder)));
+            throw EFileError(Txt::APP_BackupFolderError.arg(QDir::toNativeSeparators(folder)));
         const QStringList names = QDir(folder).entryList({QStringLiteral("*.acd")}, QDir::Files);
         // Routine downloads of one list would otherwise push the copy of
         // the cards first found out of the kept ones.
@@ -279,7 +279,7 @@ QString TCardOperations::BackupBeforeClear()
         TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, file);
     } catch (const EFileError &e) {
         FContext.Prompts.ShowErrorAbort(
-            QStringLiteral("The door station's cards could not be saved before the clear: %1. Nothing was cleared.").arg(e.Message()));
+            Txt::APP_BackupBeforeClearFail.arg(e.Message()));
     }
     // Only this door station's own: another's oldest may be all it has left.
     for (const QString &old : CardBackupsToRemove(QDir(folder).entryList({QStringLiteral("*.acd")}, QDir::Files), tag)) {
@@ -294,8 +294,7 @@ QString TCardOperations::WithBackupNote(const QString &Msg, const QString &Backu
 {
     if (BackupFile.isEmpty())
         return Msg;
-    return Msg + QStringLiteral("\nThe cards the door station held before are saved in \"%1\".")
-                     .arg(QDir::toNativeSeparators(BackupFile));
+    return Msg + QLatin1Char('\n') + Txt::APP_BackupSavedIn.arg(QDir::toNativeSeparators(BackupFile));
 }
 
 void TCardOperations::ClearDeviceCards(const QString &BackupFile)

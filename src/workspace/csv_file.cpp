@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "common/save_file.h"
 #include "common/user_file.h"
+#include "l10n/language_str.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ QList<TCsvRow> ParseCsv(const QByteArray &Data)
         }
     }
     if (quoted)
-        throw EFileError(QStringLiteral("Line %1: a quoted field is not closed.").arg(quoteLine));
+        throw EFileError(Txt::APP_CsvQuoteNotClosed.arg(quoteLine));
     if (!field.isEmpty() || !row.Fields.isEmpty() || wasQuoted)
         endRow();
     return rows;
@@ -133,7 +134,7 @@ QList<TCsvRow> ReadCsvFile(const QString &FileName)
     QString error;
     if (!ReadUserFile(FileName, QStringLiteral("a CSV file"), data, error)) {
         if (error.isEmpty())
-            error = QStringLiteral("Cannot read \"%1\": no such file.").arg(QDir::toNativeSeparators(FileName));
+            error = Txt::APP_NoSuchFile.arg(QDir::toNativeSeparators(FileName));
         throw EFileError(error);
     }
     return ParseCsv(data);
@@ -143,7 +144,8 @@ TFileDialogOptions CsvFileDialog(const QString &Title, bool Save)
 {
     TFileDialogOptions dialog;
     dialog.Title = Title;
-    dialog.Filter = Save ? QStringLiteral("CSV File(*.csv)|*.csv") : QStringLiteral("CSV File(*.csv)|*.csv|All File(*.*)|*.*");
+    const QString csv = QStringLiteral("%1(*.csv)|*.csv").arg(Txt::Label_FilterCsvFile);
+    dialog.Filter = Save ? csv : csv + QStringLiteral("|%1(*.*)|*.*").arg(Txt::Label_FilterAllFiles);
     dialog.DefaultExt = QStringLiteral("*.csv");
     dialog.MustExist = !Save;
     dialog.ConfirmOverwrite = Save;

@@ -295,7 +295,7 @@ QList<QStringList> TDebugPage::DiagnoseExportLines() const
 void TDebugPage::ExportOnline()
 {
     const std::optional<QString> fileName =
-        FContext.Prompts.ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Online Check Result")));
+        FContext.Prompts.ChooseSaveFile(ExportFileDialog(Txt::Title_ExportOnlineCheck));
     if (fileName)
         WriteExportFile(*fileName, OnlineExportLines());
 }
@@ -303,7 +303,7 @@ void TDebugPage::ExportOnline()
 void TDebugPage::ExportDiagnose()
 {
     const std::optional<QString> fileName =
-        FContext.Prompts.ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Diagnose Result")));
+        FContext.Prompts.ChooseSaveFile(ExportFileDialog(Txt::Title_ExportDiagnose));
     if (fileName)
         WriteExportFile(*fileName, DiagnoseExportLines());
 }

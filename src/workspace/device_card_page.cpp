@@ -30,7 +30,7 @@ TFileDialogOptions AccessFileDialog(const QString &Title, bool Save)
 {
     TFileDialogOptions dialog;
     dialog.Title = Title;
-    dialog.Filter = QStringLiteral("Access Card File|*.acd|All File|*.*");
+    dialog.Filter = QStringLiteral("%1|*.acd|%2|*.*").arg(Txt::Label_FilterCardFile, Txt::Label_FilterAllFiles);
     dialog.DefaultExt = QStringLiteral("*.acd");
     dialog.MustExist = !Save;
     dialog.ConfirmOverwrite = Save;
@@ -230,7 +230,7 @@ void TDeviceCardPage::Backup(const std::function<std::optional<QString>()> &Choo
 
 void TDeviceCardPage::Btn_BackupAccessClick()
 {
-    Backup([this] { return FContext.Prompts.ChooseSaveFile(AccessFileDialog(QStringLiteral("Save"), true)); });
+    Backup([this] { return FContext.Prompts.ChooseSaveFile(AccessFileDialog(Txt::Label_MM_File_Save, true)); });
 }
 
 void TDeviceCardPage::BackupAccess(const QString &FileName)
@@ -248,7 +248,7 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
     // A missing file would load as an empty list and clear the door station;
     // what is there but is no file the loader refuses.
     if (UserFile(*fileName).Kind == TUserFileKind::Missing)
-        throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(*fileName)));
+        throw EFileError(Txt::APP_NoSuchFile.arg(QDir::toNativeSeparators(*fileName)));
     QString mcardAdd;
     QString mcardDel;
     const TCardList cards = TDevice_VZR40::LoadCardList(*fileName, mcardAdd, mcardDel);
@@ -272,7 +272,7 @@ void TDeviceCardPage::Restore(const std::function<std::optional<QString>()> &Cho
 
 void TDeviceCardPage::Btn_RestoreAccessClick()
 {
-    Restore([this] { return FContext.Prompts.ChooseOpenFile(AccessFileDialog(QStringLiteral("Open"), false)); });
+    Restore([this] { return FContext.Prompts.ChooseOpenFile(AccessFileDialog(Txt::Label_MM_File_Open, false)); });
 }
 
 void TDeviceCardPage::RestoreAccess(const QString &FileName)

@@ -1,25 +1,52 @@
 #include "workspace/link_session.h"
 
+#include <QRegularExpression>
+
+#include "l10n/language_str.h"
 #include "protocol/comm_thread.h"
 #include "protocol/commands_param.h"
 
 namespace {
 
-QString PortAdvice(TPortError Error)
+// The serial layer's reason, "COM3 (/dev/ttyUSB2): busy (held by another
+// program)", in the user's language: the port's name and the system's own
+// words stay as they are.
+struct TShownPortProblem {
+    QString Reason;
+    QString Advice;
+};
+
+TShownPortProblem ShownPortProblem(TPortError Error, const QString &Text)
 {
+    const qsizetype colon = Text.indexOf(QLatin1String(": "));
+    if (colon < 0)
+        return {Text, QString()};
+    const QString port = Text.left(colon);
+    const QString reason = Text.mid(colon + 2);
     switch (Error) {
     case TPortError::NoSuchPort:
-        return QStringLiteral("Nothing is at that path: check the converter and the port number (Setting, Com Setting).");
+        return {Txt::APP_PortNoSuchPort.arg(port), Txt::APP_PortAdviceNoSuchPort};
     case TPortError::Busy:
-        return QStringLiteral("Another program (or a second copy of this one) holds the port: close it first.");
+        return {Txt::APP_PortBusy.arg(port), Txt::APP_PortAdviceBusy};
     case TPortError::PermissionDenied:
-        return QStringLiteral("Add your user to the dialout group (sudo usermod -aG dialout $USER), then log in again.");
-    case TPortError::SettingsRefused:
-        return QStringLiteral("The driver does not take 9615 baud.");
-    case TPortError::Lost:
-        return QStringLiteral("The converter was pulled or failed; the port is opened again as soon as it is back.");
+        return {Txt::APP_PortPermissionDenied.arg(port), Txt::APP_PortAdvicePermission};
+    case TPortError::SettingsRefused: {
+        static const QRegularExpression baud(QStringLiteral("(\\d+) baud"));
+        const QString rate = baud.match(reason).captured(1);
+        return {Txt::APP_PortRefusedBaud.arg(port, rate), Txt::APP_PortAdviceBaud.arg(rate)};
+    }
+    case TPortError::Lost: {
+        // "the port was lost (hang-up)", "... (Input/output error)"
+        const qsizetype open = reason.indexOf(QLatin1Char('('));
+        QString why = open < 0 ? reason : reason.mid(open + 1).chopped(reason.endsWith(QLatin1Char(')')) ? 1 : 0);
+        if (why == QLatin1String("hang-up"))
+            why = Txt::APP_PortHangUp;
+        return {Txt::APP_PortLost.arg(port, why), Txt::APP_PortAdviceLost};
+    }
     default:
-        return QString();
+        if (reason == QLatin1String("not a serial port"))
+            return {Txt::APP_PortNotSerial.arg(port), QString()};
+        return {Text, QString()};
     }
 }
 
@@ -100,8 +127,11 @@ TLinkStatus TLinkSession::Status() const
     const bool open = FThread->Connected();
     TLinkStatus s = LinkStatusOf(open, open ? QString() : FThread->PortErrorText(), FThread->DeviceLinked(),
                                  FThread->DeviceType());
-    if (!open)
-        s.PortAdvice = PortAdvice(FThread->PortError());
+    if (!open && !s.PortReason.isEmpty()) {
+        TShownPortProblem shown = ShownPortProblem(FThread->PortError(), s.PortReason);
+        s.PortReason = std::move(shown.Reason);
+        s.PortAdvice = std::move(shown.Advice);
+    }
     return s;
 }
 

@@ -211,10 +211,7 @@ QString LengthError(const QString &Field, const QByteArray &Value, int Wanted)
 {
     if (Value.size() == Wanted)
         return QString();
-    return QStringLiteral("%1 must be exactly %2 bytes long, not %3. Nothing was sent to the device.")
-        .arg(Field)
-        .arg(Wanted)
-        .arg(Value.size());
+    return Txt::APP_FieldLengthError.arg(Field, QString::number(Wanted), QString::number(Value.size()));
 }
 
 } // namespace
@@ -318,11 +315,11 @@ void PackAdvParams(TDeviceCmd_40_S &Cmd, const TDevice_VZR40 &Device)
 QString AdvParamLayoutError(const TDevice_VZR40 &Device)
 {
     // In the order the fields travel.
-    QString error = LengthError(QStringLiteral("Unlock Code 1"), Device.Unlockcode1(), UnlockCodeBytes);
+    QString error = LengthError(Txt::Label_PUnlockCode1, Device.Unlockcode1(), UnlockCodeBytes);
     if (error.isEmpty())
-        error = LengthError(QStringLiteral("Input Mode"), Device.InputMode(), InputModeBytes);
+        error = LengthError(Txt::Label_PInputMode, Device.InputMode(), InputModeBytes);
     if (error.isEmpty())
-        error = LengthError(QStringLiteral("Unlock Code 2"), Device.Unlockcode2(), UnlockCodeBytes);
+        error = LengthError(Txt::Label_PUnlockCode2, Device.Unlockcode2(), UnlockCodeBytes);
     return error;
 }
 

@@ -175,9 +175,8 @@ QString CallTableLayoutError(const TCallTableList &CallTable)
 {
     for (const auto &item : CallTable)
         if (item->UserCode().size() > TCallTableItem::MaxUserCodeLen)
-            return QStringLiteral("The user code \"%1\" of address %2 is longer than %3 bytes. Nothing was sent to the device.")
-                .arg(AnsiToText(item->UserCode()), AnsiToText(item->RoomAddr()))
-                .arg(TCallTableItem::MaxUserCodeLen);
+            return Txt::APP_RoomUserCodeTooLong.arg(AnsiToText(item->UserCode()), AnsiToText(item->RoomAddr()),
+                                                    QString::number(TCallTableItem::MaxUserCodeLen));
     return QString();
 }
 
@@ -421,10 +420,10 @@ void TRoomTablePage::ImportFrom(const QString &FileName)
     try {
         rows = ReadCsvFile(FileName);
     } catch (const EFileError &e) {
-        FContext.Prompts.ShowErrorAbort(e.Message() + QStringLiteral(" Nothing was imported."));
+        FContext.Prompts.ShowErrorAbort(e.Message() + QLatin1Char(' ') + Txt::APP_NothingImported);
     }
     const auto refuse = [this](int Line, const QString &Why) {
-        FContext.Prompts.ShowErrorAbort(QStringLiteral("Line %1: %2 Nothing was imported.").arg(Line).arg(Why));
+        FContext.Prompts.ShowErrorAbort(Txt::APP_CsvLineError.arg(QString::number(Line), Why));
     };
     if (!rows.isEmpty()) {
         const QStringList first = rows.first().Fields;
@@ -434,7 +433,7 @@ void TRoomTablePage::ImportFrom(const QString &FileName)
             for (int i = 0; i < CsvHeader.size(); ++i)
                 if (first.value(i).trimmed().compare(CsvHeader.at(i), Qt::CaseInsensitive) != 0)
                     refuse(rows.first().Line,
-                           QStringLiteral("the columns must be \"%1\".").arg(CsvHeader.join(QLatin1Char(','))));
+                           Txt::APP_CsvColumns.arg(CsvHeader.join(QLatin1Char(','))));
             rows.removeFirst();
         }
     }
@@ -451,19 +450,18 @@ void TRoomTablePage::ImportFrom(const QString &FileName)
     // there is what counts.
     const auto checkLength = [&refuse](int Line, const TField &Field, const QString &Value) {
         if (TextToAnsi(Value).size() > Field.Size())
-            refuse(Line, QStringLiteral("%1: \"%2\" is longer than %3 bytes.").arg(Field.DisplayLabel(), Value).arg(Field.Size()));
+            refuse(Line, Txt::APP_CsvTooLong.arg(Field.DisplayLabel(), Value, QString::number(Field.Size())));
     };
     QHash<int, TEntry> entries;
     for (const TCsvRow &row : rows) {
         if (row.Fields.size() != CsvHeader.size())
-            refuse(row.Line, QStringLiteral("it holds %1 fields, not %2.").arg(row.Fields.size()).arg(CsvHeader.size()));
+            refuse(row.Line, Txt::APP_CsvFieldCount.arg(row.Fields.size()).arg(CsvHeader.size()));
         bool ok = false;
         const int address = row.Fields.at(0).trimmed().toInt(&ok);
         if (!ok || address < 1 || address > RoomTableRows)
-            refuse(row.Line, QStringLiteral("Address: \"%1\" is not an address from 1 to %2.")
-                                 .arg(row.Fields.at(0)).arg(RoomTableRows));
+            refuse(row.Line, Txt::APP_CsvAddress.arg(row.Fields.at(0), QString::number(RoomTableRows)));
         if (entries.contains(address))
-            refuse(row.Line, QStringLiteral("Address: %1 is listed twice.").arg(address));
+            refuse(row.Line, Txt::APP_CsvAddressTwice.arg(address));
         TEntry entry {row.Fields.at(1), row.Fields.at(2), row.Fields.at(3)};
         checkLength(row.Line, roomNo, entry.RoomNo);
         checkLength(row.Line, userCode, entry.UserCode);

@@ -1,6 +1,7 @@
 #include "workspace/text_export.h"
 
 #include "common/save_file.h"
+#include "l10n/language_str.h"
 
 QByteArray FormatExportText(const QList<QStringList> &Lines)
 {
@@ -21,7 +22,7 @@ TFileDialogOptions ExportFileDialog(const QString &Title)
 {
     TFileDialogOptions dialog;
     dialog.Title = Title;
-    dialog.Filter = QStringLiteral("TXT File|*.TXT");
+    dialog.Filter = Txt::Label_FilterTextFile + QStringLiteral("|*.TXT");
     dialog.DefaultExt = QStringLiteral("*.TXT");
     // Results are cheap to make again; another file of that name may not be.
     dialog.ConfirmOverwrite = true;

@@ -190,7 +190,7 @@ QList<QStringList> TTracePage::TraceExportLines() const
 
 void TTracePage::ExportTrace()
 {
-    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(ExportFileDialog(QStringLiteral("Export Trace")));
+    const std::optional<QString> fileName = FContext.Prompts.ChooseSaveFile(ExportFileDialog(Txt::Title_ExportTrace));
     if (fileName)
         WriteExportFile(*fileName, TraceExportLines());
 }

@@ -159,7 +159,7 @@ std::unique_ptr<TNameListItem> TDeviceWorkspace::ReadNameEntry(int RoomAddr)
 
 void TDeviceWorkspace::ReadCallTable()
 {
-    FContext.Prompts.SetStatusText(QStringLiteral("Uploading Call Table..."));
+    FContext.Prompts.SetStatusText(Txt::APP_UploadingCallTable);
     const int count = ReadCallTableCount();
     TCallTableList list;
     // The bar stands still here; the window still repaints between chunks.

@@ -14,22 +14,28 @@
 
 namespace {
 
-const TFileDialogOptions OpenDialog {
-    QStringLiteral("Open"),
-    QStringLiteral("Device File(*.ddx)|*.ddx|All File(*.*)|*.*"),
-    QStringLiteral("*.ddx"),
-    true,
-    false,
-};
+TFileDialogOptions OpenDialog()
+{
+    return {
+        Txt::Label_MM_File_Open,
+        QStringLiteral("%1(*.ddx)|*.ddx|%2(*.*)|*.*").arg(Txt::Label_FilterDeviceFile, Txt::Label_FilterAllFiles),
+        QStringLiteral("*.ddx"),
+        true,
+        false,
+    };
+}
 
 // An existing file is replaced without a question.
-const TFileDialogOptions SaveDialog {
-    QStringLiteral("Save"),
-    QStringLiteral("Device File(*.ddx)|*.ddx"),
-    QStringLiteral("*.ddx"),
-    false,
-    false,
-};
+TFileDialogOptions SaveDialog()
+{
+    return {
+        Txt::Label_MM_File_Save,
+        QStringLiteral("%1(*.ddx)|*.ddx").arg(Txt::Label_FilterDeviceFile),
+        QStringLiteral("*.ddx"),
+        false,
+        false,
+    };
+}
 
 } // namespace
 
@@ -77,7 +83,7 @@ void TDeviceWorkspace::NewDevice()
 
 void TDeviceWorkspace::LoadFromFile()
 {
-    const std::optional<QString> file = FContext.Prompts.ChooseOpenFile(OpenDialog);
+    const std::optional<QString> file = FContext.Prompts.ChooseOpenFile(OpenDialog());
     if (!file)
         return;
     OpenDeviceFile(*file);
@@ -88,7 +94,7 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
     // The record ignores a name that does not exist; a typed name must not
     // then pass for an opened document. A folder or a pipe the record refuses.
     if (UserFile(FileName).Kind == TUserFileKind::Missing)
-        FContext.Prompts.ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(FileName)));
+        FContext.Prompts.ShowErrorAbort(Txt::APP_FileNotExist.arg(QDir::toNativeSeparators(FileName)));
     try {
         // A file the record would take only in part changes nothing: it is
         // read once on its own first. Otherwise a half-read file would also
@@ -131,7 +137,7 @@ void TDeviceWorkspace::Save()
 
 void TDeviceWorkspace::SaveAs()
 {
-    const std::optional<QString> file = FContext.Prompts.ChooseSaveFile(SaveDialog);
+    const std::optional<QString> file = FContext.Prompts.ChooseSaveFile(SaveDialog());
     if (!file)
         SilentAbort();
     SaveDeviceFile(*file);

@@ -7,9 +7,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 #include "gui/gui_harness.h"
+#include "gui/screen_check.h"
 #include "gui/widgets/link_status_bar.h"
 #include "gui/main_form.h"
 #include "gui/pages/work_frame.h"
@@ -241,6 +243,92 @@ private slots:
         H().ShowWindow();
         QVERIFY(H().Find<QAction>("MM_Setting_Language_German")->isChecked());
         QCOMPARE(H().Text("Btn_Upload"), german.Value(u"Btn_Upload"));
+    }
+
+    // The program's own texts, beyond the original language files, come
+    // from the language file too: the port's reason and advice, the serial
+    // dialog, a CSV message, captions, the log viewer's title. A file
+    // written for the original program, without them, shows them in English.
+    void ownTextsFollowLanguage_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("withoutAddedTexts");
+        QTest::newRow("German") << "DEU" << false;
+        QTest::newRow("Russian") << "RUS" << false;
+        QTest::newRow("Simplified Chinese") << "CHS" << false;
+        QTest::newRow("German file without them") << "DEU" << true;
+    }
+    void ownTextsFollowLanguage()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, withoutAddedTexts);
+        const QString fileName = QStringLiteral("Language.") + code;
+        const QByteArray shipped = ReadBytes(H().Folder.FilePath(fileName));
+        QSet<QString> added;
+        for (std::size_t i = OriginalTextCount; i < NamedTexts().size(); ++i)
+            added.insert(NamedTexts()[i].Key.toString());
+        if (withoutAddedTexts) {
+            QByteArray original;
+            for (const QByteArray &line : shipped.split('\n'))
+                if (!line.isEmpty() && !added.contains(QString::fromUtf8(line.left(line.indexOf('=')))))
+                    original += line + '\n';
+            QVERIFY(H().Folder.Write(fileName, original));
+        }
+        const TLanguageStrings file = TLanguageStrings::FromBytes(ReadBytes(H().Folder.FilePath(fileName)));
+        // What the window should show for a key: the file's text, or English
+        // for an added text the file lacks.
+        const auto expected = [&](const char *Key) {
+            const QString key = QString::fromLatin1(Key);
+            if (!file.Contains(key)) {
+                [&] { QVERIFY2(withoutAddedTexts && added.contains(key), Key); }();
+                return FindNamedText(key)->English.toString();
+            }
+            const QString text = file.Value(key);
+            [&] { QVERIFY2(withoutAddedTexts || text != FindNamedText(key)->English, Key); }();
+            return text;
+        };
+
+        H().Folder.WriteConfig(1, code);
+        QVERIFY(H().MissingPort(1));
+        TMainForm &w = H().ShowWindow();
+
+        // "%1: no such port" with the port named in front.
+        const QString reason = expected("APP_PortNoSuchPort");
+        QTRY_VERIFY_WITH_TIMEOUT(!w.LinkBar().PanelText(2).isEmpty(), LinkWaitMs);
+        const QString shown = w.LinkBar().PanelText(2);
+        QVERIFY2(shown.endsWith(reason.mid(reason.indexOf(QLatin1String("%1")) + 2)) && shown.startsWith(QLatin1String("COM1")),
+                 qPrintable(shown));
+        QVERIFY2(H().Find<QWidget>("StatusPanel0")->toolTip().endsWith(expected("APP_PortAdviceNoSuchPort")),
+                 qPrintable(H().Find<QWidget>("StatusPanel0")->toolTip()));
+        QVERIFY(SaveScreen(w, QStringLiteral("port_reason_%1%2").arg(code, withoutAddedTexts ? QStringLiteral("_original") : QString())));
+
+        QCOMPARE(H().Text("Btn_ImportCsv"), expected("Label_ImportCsv"));
+        QCOMPARE(H().Text("Btn_ExportCsv"), expected("Label_ExportCsv"));
+        QCOMPARE(H().Find<QTabWidget>("AdvParamPager")->tabText(1), expected("Label_AdvPart2"));
+        QCOMPARE(H().Find<QLineEdit>("Edit_FindCardNo")->accessibleName(), expected("Label_FindCardNo"));
+        QVERIFY(H().Find<QLineEdit>("Edit_TraceFilter")->placeholderText().startsWith(expected("Label_TraceReport_SourceAddr")));
+
+        QVERIFY(H().Folder.Write(QStringLiteral("bad.csv"), "Card No.,User Code\r\n00000001,99\r\n"));
+        H().Prompts.AnswerOpenFile(H().Folder.FilePath(QStringLiteral("bad.csv")));
+        H().Find<QPushButton>("Btn_ImportCsv")->click();
+        QCOMPARE(H().Prompts.Errors(),
+                 QStringList {expected("APP_CsvLineError").arg(QStringLiteral("2"), expected("APP_CsvUserCode").arg(QStringLiteral("99")))});
+
+        QString target;
+        H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&target](QWidget *Dialog) {
+            target = ChildNamed<QLabel>(*Dialog, "Label_PortTarget")->text();
+            ChildNamed<QPushButton>(*Dialog, "Btn_Cancel")->click();
+        });
+        H().Trigger("MM_Setting_Com");
+        QVERIFY2(target.endsWith(QLatin1String(": ") + expected("Label_PortNotPresent")), qPrintable(target));
+
+        QString title;
+        H().Dialogs.Expect(QStringLiteral("TViewLogForm"), [&title](QWidget *Dialog) {
+            title = Dialog->windowTitle();
+            ChildNamed<QPushButton>(*Dialog, "Btn_OK")->click();
+        });
+        H().Trigger("MM_Help_ViewLog");
+        QCOMPARE(title, expected("Title_ViewLog"));
     }
 
     // Closing asks about changed data; a cancelled save dialog keeps the

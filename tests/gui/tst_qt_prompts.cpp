@@ -154,6 +154,27 @@ private slots:
         QCOMPARE(got, answer);
     }
 
+    // The boxes' buttons in the current language; a language without a
+    // caption keeps Qt's.
+    void messageBoxButtons()
+    {
+        Txt::Btn_Yes = QStringLiteral("&Ja");
+        Txt::Btn_No = QStringLiteral("&Nein");
+        Txt::Btn_Cancel = QString();
+        const auto restore = qScopeGuard([] { RestoreBuiltInTexts(); });
+        QStringList captions;
+        FDialogs->Expect(QStringLiteral("QMessageBox"), [&](QWidget *Dialog) {
+            auto *box = qobject_cast<QMessageBox *>(Dialog);
+            for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                captions << box->button(button)->text();
+            box->button(QMessageBox::No)->click();
+        });
+        TQtPrompts prompts;
+        QCOMPARE(prompts.ConfirmYesNoCancel(QStringLiteral("Save?")), TConfirmResult::No);
+        QCOMPARE(captions.mid(0, 2), (QStringList {QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+        QVERIFY(!captions.value(2).isEmpty());
+    }
+
     // The harness itself: a box nobody expected is closed and reported, so
     // the test fails instead of hanging.
     void unexpectedBoxReported()

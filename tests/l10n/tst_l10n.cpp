@@ -64,10 +64,9 @@ private slots:
     void namedTextTable()
     {
         const auto Table = NamedTexts();
-        // The program's 327 keys first, ending with the online report's;
-        // keys added since come after them.
-        QVERIFY(Table.size() >= 327);
-        QCOMPARE(Table[326].Key, QStringView(u"Label_OnlineReport_MonitorDip"));
+        // The texts of the original language files come first, as they were.
+        QVERIFY(Table.size() >= OriginalTextCount);
+        QCOMPARE(Table[OriginalTextCount - 1].Key, u"Label_OnlineReport_MonitorDip");
         QSet<QString> keys;
         QSet<const QString *> Texts;
         for (const TNamedText &item : Table) {
@@ -224,6 +223,12 @@ private slots:
         QTest::newRow("no end of last line") << QByteArray("APP_Com=last") << "APP_Com" << "last";
         QTest::newRow("line without =") << QByteArray("APP_Com\nBtn_OK=x\n") << "APP_Com" << "";
         QTest::newRow("missing key") << QByteArray("APP_Com=x\n") << "Btn_OK" << "";
+        // Texts added after the original ones: a file written before them
+        // lacks them and shows them in English.
+        QTest::newRow("added key missing") << QByteArray("APP_Com=x\n") << "APP_PortBusy"
+                                           << "%1: busy (held by another program)";
+        QTest::newRow("added key given") << QByteArray("APP_PortBusy=%1: belegt\n") << "APP_PortBusy" << "%1: belegt";
+        QTest::newRow("added key given empty") << QByteArray("APP_PortBusy=\n") << "APP_PortBusy" << "";
     }
     void languageFile()
     {
@@ -245,7 +250,8 @@ private slots:
     }
 
     // Until a file is read the built-in English texts stay; a file, even
-    // an empty one, gives every key it lacks an empty text.
+    // an empty one, gives every original key it lacks an empty text and
+    // leaves the added ones English.
     void textsAtStart_data()
     {
         QTest::addColumn<bool>("fileThere");
@@ -264,8 +270,9 @@ private slots:
             WriteFile(QStringLiteral("Language.DEU"), bytes);
         QCOMPARE(LoadLanguageFile(path), fileThere);
         LoadLanguageTexts();
-        for (const TNamedText &item : NamedTexts())
-            QCOMPARE(*item.Text, fileThere ? QString() : item.English.toString());
+        const auto texts = NamedTexts();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            QCOMPARE(*texts[i].Text, fileThere && i < OriginalTextCount ? QString() : texts[i].English.toString());
     }
 
     void switchToLanguageWithoutFile()
@@ -279,6 +286,19 @@ private slots:
         QVERIFY(!LoadLanguageFile(FDir->filePath(QStringLiteral("Language.FRA"))));
         LoadLanguageTexts();
         QCOMPARE(Txt::APP_Com, QStringLiteral("Anschluss"));
+    }
+
+    // From a file that has an added text to one that lacks it: English, not
+    // the previous language's.
+    void switchToFileWithoutAddedText()
+    {
+        QVERIFY(LoadLanguageFile(WriteFile(QStringLiteral("Language.DEU"), "APP_Com=Anschluss\nLabel_ImportCsv=CSV importieren\n")));
+        LoadLanguageTexts();
+        QCOMPARE(Txt::Label_ImportCsv, QStringLiteral("CSV importieren"));
+        QVERIFY(LoadLanguageFile(WriteFile(QStringLiteral("Language.FRA"), "APP_Com=Port\n")));
+        LoadLanguageTexts();
+        QCOMPARE(Txt::APP_Com, QStringLiteral("Port"));
+        QCOMPARE(Txt::Label_ImportCsv, QStringLiteral("Import CSV"));
     }
 
     void unreadableFileCountsAsMissing_data()

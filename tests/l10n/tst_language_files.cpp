@@ -28,6 +28,18 @@ QStringList Placeholders(const QString &Text)
     return found;
 }
 
+// Qt's numbered placeholders, "%1" to "%99", sorted: a translation may
+// put them in another order but keeps each one.
+QStringList NumberedPlaceholders(const QString &Text)
+{
+    static const QRegularExpression numbered(QStringLiteral("%\\d{1,2}"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : numbered.globalMatch(Text))
+        found << m.captured(0);
+    found.sort();
+    return found;
+}
+
 // Chinese, Japanese or Korean script, or the wide punctuation that goes
 // with it.
 bool HasCjk(const QString &Text)
@@ -113,6 +125,10 @@ const QList<QStringList> &Groups()
             {"Btn_OnlineCheck", "Btn_Diagnose", "Btn_PrintDebug", "Btn_ExportDebug"},
             {"Btn_StartTrace", "Btn_StopTrace", "Btn_ClearTrace", "Btn_PrintTrace", "Btn_ExportTrace"},
             {"Btn_Delete", "Btn_SelAll", "Btn_UnSelAll", "Btn_OK", "Btn_Cancel"},
+            {"Btn_Yes", "Btn_No", "Btn_Cancel"},
+            {"Label_AdvPart1", "Label_AdvPart2"},
+            {"Label_ImportCsv", "Label_ExportCsv"},
+            {"Label_PortPresent", "Label_PortNotPresent"},
         };
         QStringList tones, languages;
         for (int i = 1; i <= 12; ++i)
@@ -142,6 +158,8 @@ const QList<QStringList> &Windows()
         {"Label_MCardAdd", "Label_MCardDelete", "Btn_OK", "Btn_Cancel"},
         {"Label_MasterCard_Add", "Label_MasterCard_Delete", "Label_TotalCardCount", "Btn_Delete", "Btn_SelAll",
          "Btn_UnSelAll", "Btn_OK", "Btn_Cancel"},
+        // A question's box.
+        {"Btn_Yes", "Btn_No", "Btn_Cancel"},
         // The card view without deleting: OK reads "Close".
         {"Label_MasterCard_Add", "Label_MasterCard_Delete", "Label_TotalCardCount", "APP_Close", "Btn_Cancel"},
     };
@@ -251,6 +269,9 @@ private slots:
             if (Placeholders(text) != Placeholders(english))
                 faults << QStringLiteral("%1 has placeholders (%2), English (%3)")
                               .arg(key, Placeholders(text).join(u' '), Placeholders(english).join(u' '));
+            if (NumberedPlaceholders(text) != NumberedPlaceholders(english))
+                faults << QStringLiteral("%1 has placeholders (%2), English (%3)")
+                              .arg(key, NumberedPlaceholders(text).join(u' '), NumberedPlaceholders(english).join(u' '));
             // The built-in working and display modes are Chinese; every
             // other language, English too, gives its own text.
             if (!chinese && HasCjk(text))

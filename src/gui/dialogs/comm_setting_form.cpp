@@ -104,7 +104,7 @@ void TCommSettingForm::ShowSelectedTarget()
     }
     const QString path = FEditComPort->itemData(index, Qt::UserRole + 2).toString();
     if (path.isEmpty()) {
-        FLabelPortTarget->setText(QStringLiteral("not a port number"));
+        FLabelPortTarget->setText(Txt::Label_NotAPortNumber);
         return;
     }
     // Linux names the device, Windows its driver's name for it.
@@ -112,7 +112,7 @@ void TCommSettingForm::ShowSelectedTarget()
     const QString shown = device.isEmpty() ? path : device;
     const bool exists = FEditComPort->itemData(index, Qt::UserRole + 1).toBool();
     FLabelPortTarget->setText(QStringLiteral("%1: %2").arg(
-        ElideMiddle(shown, 44), exists ? QStringLiteral("present") : QStringLiteral("not present")));
+        ElideMiddle(shown, 44), exists ? Txt::Label_PortPresent : Txt::Label_PortNotPresent));
     FLabelPortTarget->setToolTip(shown);
 }
 

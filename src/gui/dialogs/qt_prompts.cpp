@@ -1,5 +1,8 @@
 #include "gui/dialogs/qt_prompts.h"
 
+#include <utility>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -83,6 +86,14 @@ int RunBox(QWidget *Parent, QMessageBox::Icon Icon, const QString &Title, const 
 {
     QMessageBox box(Icon, Title, Msg, Buttons, Parent);
     box.setDefaultButton(Default);
+    // Qt's own captions are English; a language file without a caption
+    // leaves Qt's.
+    const std::pair<QMessageBox::StandardButton, const QString *> captions[] {
+        {QMessageBox::Ok, &Txt::Btn_OK}, {QMessageBox::Cancel, &Txt::Btn_Cancel},
+        {QMessageBox::Yes, &Txt::Btn_Yes}, {QMessageBox::No, &Txt::Btn_No}};
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *shown = box.button(button); shown && !caption->isEmpty())
+            shown->setText(*caption);
     // Windows and automation find it by what it is.
     box.setObjectName(QStringLiteral("MessageBox"));
     return box.exec();
@@ -202,7 +213,7 @@ std::optional<QString> TQtPrompts::ChooseFile(const TFileDialogOptions &Dialog, 
     const QString chosen = dialog.selectedFiles().constFirst();
     const QString named = WithDefaultExt(chosen, Dialog.DefaultExt, ForOpen);
     if (!ForOpen && Dialog.ConfirmOverwrite && named != chosen && QFileInfo::exists(named)
-        && !ConfirmYesNo(QStringLiteral("\"%1\" already exists. Replace it?").arg(named)))
+        && !ConfirmYesNo(Txt::APP_ConfirmReplaceFile.arg(named)))
         return std::nullopt;
     return named;
 }

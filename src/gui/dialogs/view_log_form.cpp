@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "l10n/language_str.h"
+
 TViewLogForm::TViewLogForm(TPrompts &Prompts, QWidget *Parent)
     : TBaseBoxForm(Prompts, Parent), FLogList(new QPlainTextEdit(BKPanel()))
 {
@@ -20,8 +22,7 @@ TViewLogForm::TViewLogForm(TPrompts &Prompts, QWidget *Parent)
     FLogList->setMinimumSize(378, 179);
     ContentLayout()->addWidget(FLogList);
     Btn_Cancel()->setVisible(false);
-    // The title is not a named text.
-    setWindowTitle(QStringLiteral("View Log"));
+    setWindowTitle(Txt::Title_ViewLog);
 }
 
 void TViewLogForm::SetLines(const QStringList &Lines)

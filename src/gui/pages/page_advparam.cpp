@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
 TPageAdvParam::TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page)
@@ -26,8 +27,8 @@ TPageAdvParam::TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page)
     FPager->setObjectName(QStringLiteral("AdvParamPager"));
     FPart1->setObjectName(QStringLiteral("Page_AdvParam1"));
     FPart2->setObjectName(QStringLiteral("Page_AdvParam2"));
-    FPager->addTab(FPart1, QStringLiteral("Part 1"));
-    FPager->addTab(FPart2, QStringLiteral("Part 2"));
+    FPager->addTab(FPart1, QString());
+    FPager->addTab(FPart2, QString());
 
     // Every change of an edited value, typed or filled by a read, marks the
     // document; the values shown only cannot change.
@@ -57,6 +58,8 @@ TPageAdvParam::~TPageAdvParam() = default;
 
 void TPageAdvParam::ApplyLanguage()
 {
+    FPager->setTabText(0, Txt::Label_AdvPart1);
+    FPager->setTabText(1, Txt::Label_AdvPart2);
     FRows1->ApplyLanguage();
     FRows2->ApplyLanguage();
     FBinding.ApplyLanguage();

@@ -28,10 +28,6 @@ namespace {
 
 constexpr int ScanInterval = 100;
 
-// Beyond the language files: spreadsheet files are called CSV everywhere.
-const QString ImportCsvText = QStringLiteral("Import CSV");
-const QString ExportCsvText = QStringLiteral("Export CSV");
-
 // Where a button sits: the file row (Download at its right end), the
 // append row below it, or below the list.
 enum class TPlace { FileRow, AppendRow, FileRowEnd, BelowList };
@@ -59,8 +55,8 @@ const TFileButton FileButtons[] = {
     {"Btn_SaveAsAccessFile", &Txt::Btn_SaveAsAccessFile, &Click<&TCardFilePage::Btn_SaveAsAccessFileClick>, TPlace::FileRow},
     {"Btn_Importfromdevice", &Txt::Btn_Importfromdevice, &Click<&TCardFilePage::Btn_ImportfromdeviceClick>, TPlace::AppendRow},
     {"Btn_ImportfromFile", &Txt::Btn_ImportfromFile, &Click<&TCardFilePage::Btn_ImportfromFileClick>, TPlace::AppendRow},
-    {"Btn_ImportCsv", &ImportCsvText, &Click<&TCardFilePage::Btn_ImportCsvClick>, TPlace::AppendRow},
-    {"Btn_ExportCsv", &ExportCsvText, &Click<&TCardFilePage::Btn_ExportCsvClick>, TPlace::AppendRow},
+    {"Btn_ImportCsv", &Txt::Label_ImportCsv, &Click<&TCardFilePage::Btn_ImportCsvClick>, TPlace::AppendRow},
+    {"Btn_ExportCsv", &Txt::Label_ExportCsv, &Click<&TCardFilePage::Btn_ExportCsvClick>, TPlace::AppendRow},
     {"Btn_DownloadFile", &Txt::Btn_DownloadFile, &Click<&TCardFilePage::Btn_DownloadFileClick>, TPlace::FileRowEnd},
     {"Btn_AccessFileAdd", &Txt::Btn_AccessFileAdd, &Click<&TCardFilePage::Btn_AccessFileAddClick>, TPlace::BelowList},
     {"Btn_AccessFileDelete", &Txt::Btn_AccessFileDelete, &Click<&TCardFilePage::Btn_AccessFileDeleteClick>, TPlace::BelowList},
@@ -144,7 +140,6 @@ TPageCardFile::TPageCardFile(TDeviceWorkspace &Workspace, TCardFilePage &Page)
     FEditFindCardNo->setClearButtonEnabled(true);
     FEditFindCardNo->setMaxLength(20);
     FEditFindCardNo->setFixedWidth(170);
-    FEditFindCardNo->setAccessibleName(QStringLiteral("Find card No."));
 
     FGridAccess = Named<TAccessGrid>(FGBCardList, "Grid_Access");
     const int belowList = FButtons.size();
@@ -260,6 +255,7 @@ void TPageCardFile::ApplyLanguage()
     FLabelPCurrFileName->setText(Txt::Label_PCurrFileName);
     FLabelCurrentAccessFile->setAccessibleName(AccessibleCaption(Txt::Label_PCurrFileName));
     FEditFindCardNo->setPlaceholderText(Txt::Field_Query_AccessCardNo);
+    FEditFindCardNo->setAccessibleName(Txt::Label_FindCardNo);
     FGridAccess->setAccessibleName(Txt::Label_GB_CardList);
     FLabelPTotalCardCount->setText(Txt::Label_PTotalCardCount);
     FLabelCardCount->setAccessibleName(AccessibleCaption(Txt::Label_PTotalCardCount));

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/prompts.h"
+#include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
 bool RunGuiAction(TPrompts &Prompts, const std::function<void()> &Body)
@@ -13,7 +14,7 @@ bool RunGuiAction(TPrompts &Prompts, const std::function<void()> &Body)
         // RunWorkspaceAction knows every error of the core; this is the
         // last guard before the event loop.
         try {
-            Prompts.ShowError(QStringLiteral("Unexpected error."));
+            Prompts.ShowError(Txt::APP_UnexpectedError);
         } catch (...) {
         }
         return false;

@@ -202,7 +202,7 @@ TSecretEdit SecretEdit(const char *Name, int MaxLength, QWidget *Parent)
 
 void ApplySecretLanguage(QLineEdit *Edit, QToolButton *Show)
 {
-    const QString shows = QStringLiteral("Show %1").arg(Edit->accessibleName());
+    const QString shows = Txt::Label_ShowSecret.arg(Edit->accessibleName());
     Show->setToolTip(shows);
     Show->setAccessibleName(shows);
 }
