@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
+#include "gui/widgets/page_widgets.h"
 #include "l10n/language_str.h"
 
 QString QtFileFilter(const QString &Filter)
@@ -148,7 +149,7 @@ void TQtPrompts::LetWindowRepaint()
 void TQtPrompts::SetStatusText(const QString &Text)
 {
     if (FTip) {
-        FTip->setText(Text);
+        SetValue(FTip, Text);
         if (FTip->isVisible())
             FTip->repaint();
     }
@@ -159,7 +160,7 @@ void TQtPrompts::HideProgress()
     if (FBar)
         FBar->setVisible(false);
     if (FTip)
-        FTip->clear();
+        SetValue(FTip, QString());
 }
 
 void TQtPrompts::SetBusy(bool On)
