@@ -56,12 +56,6 @@ QString WithDefaultExt(const QString &FileName, const QString &DefaultExt, bool 
     return withExt;
 }
 
-TQtPrompts::~TQtPrompts()
-{
-    while (FBusy > 0)
-        SetBusy(false);
-}
-
 void TQtPrompts::SetProgressControls(QProgressBar *Bar, QLabel *Tip)
 {
     FBar = Bar;
@@ -161,17 +155,6 @@ void TQtPrompts::HideProgress()
         FBar->setVisible(false);
     if (FTip)
         SetValue(FTip, QString());
-}
-
-void TQtPrompts::SetBusy(bool On)
-{
-    if (On) {
-        if (FBusy++ == 0)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (FBusy > 0) {
-        if (--FBusy == 0)
-            QApplication::restoreOverrideCursor();
-    }
 }
 
 std::optional<QString> TQtPrompts::ChooseOpenFile(const TFileDialogOptions &Dialog)
