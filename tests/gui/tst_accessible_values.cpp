@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -73,6 +74,8 @@ class TestAccessibleValues : public QObject {
             return spin->text();
         if (const auto *box = qobject_cast<const QComboBox *>(&W))
             return box->currentText();
+        if (const auto *text = qobject_cast<const QPlainTextEdit *>(&W))
+            return text->toPlainText();
         return QString();
     }
 
@@ -241,7 +244,9 @@ private slots:
         if (dialog == QLatin1String("TCommSettingForm")) {
             form = std::make_unique<TCommSettingForm>(FH->Prompts, &w);
         } else if (dialog == QLatin1String("TViewLogForm")) {
-            form = std::make_unique<TViewLogForm>(FH->Prompts, &w);
+            auto log = std::make_unique<TViewLogForm>(FH->Prompts, &w);
+            log->SetLines({QStringLiteral("1520384:   0A"), QStringLiteral("1520391:   0B")});
+            form = std::move(log);
         } else if (dialog == QLatin1String("TAccessCardInputForm")) {
             input = std::make_unique<TCardInputLogic>(context, cards);
             input->UserCode = QStringLiteral("14");
