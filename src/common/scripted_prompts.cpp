@@ -36,14 +36,21 @@ void TScriptedPrompts::Clear()
     FUnexpected.clear();
 }
 
+void TScriptedPrompts::Record(const TEvent &Event)
+{
+    FEvents.push_back(Event);
+    if (OnEvent)
+        OnEvent(Event);
+}
+
 void TScriptedPrompts::ShowError(const QString &Msg)
 {
-    FEvents.push_back({TKind::Error, Msg});
+    Record({TKind::Error, Msg});
 }
 
 void TScriptedPrompts::ShowInfo(const QString &Msg)
 {
-    FEvents.push_back({TKind::Info, Msg});
+    Record({TKind::Info, Msg});
 }
 
 bool TScriptedPrompts::ConfirmYesNo(const QString &Msg)
@@ -55,7 +62,7 @@ bool TScriptedPrompts::ConfirmYesNo(const QString &Msg)
         yes = FYesNo.front();
         FYesNo.pop_front();
     }
-    FEvents.push_back({TKind::Confirm, Msg, yes ? 1 : 0});
+    Record({TKind::Confirm, Msg, yes ? 1 : 0});
     return yes;
 }
 
@@ -68,44 +75,44 @@ TConfirmResult TScriptedPrompts::ConfirmYesNoCancel(const QString &Msg)
         r = FYesNoCancel.front();
         FYesNoCancel.pop_front();
     }
-    FEvents.push_back({TKind::ConfirmCancel, Msg, int(r)});
+    Record({TKind::ConfirmCancel, Msg, int(r)});
     return r;
 }
 
 void TScriptedPrompts::SetProgressMax(int Max)
 {
     FMax = Max;
-    FEvents.push_back({TKind::ProgressMax, QString(), Max});
+    Record({TKind::ProgressMax, QString(), Max});
 }
 
 void TScriptedPrompts::StepProgress(int N)
 {
     FPos = N >= 0 ? N : FPos + 1;
     FVisible = true;
-    FEvents.push_back({TKind::Progress, QString(), FPos});
+    Record({TKind::Progress, QString(), FPos});
 }
 
 void TScriptedPrompts::SetStatusText(const QString &Text)
 {
-    FEvents.push_back({TKind::Status, Text});
+    Record({TKind::Status, Text});
 }
 
 void TScriptedPrompts::HideProgress()
 {
     FVisible = false;
-    FEvents.push_back({TKind::HideProgress, QString()});
+    Record({TKind::HideProgress, QString()});
 }
 
 void TScriptedPrompts::SetBusy(bool On)
 {
     FBusy += On ? 1 : -1;
-    FEvents.push_back({TKind::Busy, QString(), On ? 1 : 0});
+    Record({TKind::Busy, QString(), On ? 1 : 0});
 }
 
 std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogOptions &Dialog)
 {
     LastDialog = Dialog;
-    FEvents.push_back({TKind::OpenFile, Dialog.Title});
+    Record({TKind::OpenFile, Dialog.Title});
     if (FOpen.empty()) {
         FUnexpected << QStringLiteral("open dialog: ") + Dialog.Title;
         return std::nullopt;
@@ -121,7 +128,7 @@ std::optional<QString> TScriptedPrompts::ChooseOpenFile(const TFileDialogOptions
 std::optional<QString> TScriptedPrompts::ChooseSaveFile(const TFileDialogOptions &Dialog)
 {
     LastDialog = Dialog;
-    FEvents.push_back({TKind::SaveFile, Dialog.Title});
+    Record({TKind::SaveFile, Dialog.Title});
     if (FSave.empty()) {
         FUnexpected << QStringLiteral("save dialog: ") + Dialog.Title;
         return std::nullopt;

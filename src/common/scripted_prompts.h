@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,8 +56,13 @@ public:
 
     // The last file dialog asked for, to check titles, filters and extensions.
     TFileDialogOptions LastDialog;
+    // Called with each event as it is recorded, to look at the program as
+    // it was when the question was asked or the bar moved.
+    std::function<void(const TEvent &)> OnEvent;
 
 private:
+    void Record(const TEvent &Event);
+
     std::vector<TEvent> FEvents;
     std::deque<bool> FYesNo;
     std::deque<TConfirmResult> FYesNoCancel;

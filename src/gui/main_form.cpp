@@ -19,6 +19,7 @@
 #include "gui/widgets/pictures.h"
 #include "gui/dialogs/qt_prompts.h"
 #include "gui/dialogs/view_log_form.h"
+#include "gui/dialogs/window_prompts.h"
 #include "gui/pages/work_frame.h"
 #include "l10n/language_file.h"
 #include "l10n/language_list.h"
@@ -29,19 +30,21 @@ namespace {
 
 constexpr int MonitorMs = 100;
 
-TPrompts &ChosenPrompts(TPrompts *Given, std::unique_ptr<TQtPrompts> &Own)
+TPrompts &ChosenPrompts(TPrompts *Given, std::unique_ptr<TQtPrompts> &Own, std::unique_ptr<TWindowPrompts> &Window)
 {
-    if (Given)
-        return *Given;
-    Own = std::make_unique<TQtPrompts>();
-    return *Own;
+    if (!Given) {
+        Own = std::make_unique<TQtPrompts>();
+        Given = Own.get();
+    }
+    Window = std::make_unique<TWindowPrompts>(*Given);
+    return *Window;
 }
 
 } // namespace
 
 TMainForm::TMainForm(TPrompts *Prompts, QWidget *Parent)
     : QMainWindow(Parent),
-      FPrompts(ChosenPrompts(Prompts, FOwnPrompts)),
+      FPrompts(ChosenPrompts(Prompts, FOwnPrompts, FWindowPrompts)),
       FLanguageItems {{
           {"MM_Setting_Language_English", &Txt::Language_English, "ENU"},
           {"MM_Setting_Language_French", &Txt::Language_French, "FRA"},

@@ -16,6 +16,7 @@ class TDefDeviceWorkFrame;
 class TLinkStatusBar;
 class TPrompts;
 class TQtPrompts;
+class TWindowPrompts;
 
 // The program's window: menu, the device workspace and the status bar that
 // shows whether the serial port is open and a door station linked. It owns
@@ -80,6 +81,8 @@ private:
     void MM_Help_ViewLogClick();
 
     std::unique_ptr<TQtPrompts> FOwnPrompts;
+    // The given port or FOwnPrompts, under the window's busy cursor.
+    std::unique_ptr<TWindowPrompts> FWindowPrompts;
     TPrompts &FPrompts;
     TLinkSession FLinkSession;
     bool FInNewDevice = false;

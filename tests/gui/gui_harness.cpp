@@ -183,10 +183,10 @@ bool TGuiHarness::StartSim(int Port, TSimOptions Options)
     return FSim->Start(&FError);
 }
 
-TMainForm &TGuiHarness::ShowWindow()
+TMainForm &TGuiHarness::ShowWindow(bool QtBoxes)
 {
     Folder.StartUp();
-    FWindow = std::make_unique<TMainForm>(&Prompts);
+    FWindow = std::make_unique<TMainForm>(QtBoxes ? nullptr : &Prompts);
     FWindow->show();
     return *FWindow;
 }

@@ -148,8 +148,10 @@ public:
     QString Error() const { return FError; }
 
     // Start-up with Config.xml as it is (a default one when missing), then
-    // the main window on the scripted prompts, shown.
-    TMainForm &ShowWindow();
+    // the main window on the scripted prompts, shown; with QtBoxes on the
+    // window's own message boxes and file dialogs instead, which a test
+    // answers through Dialogs.
+    TMainForm &ShowWindow(bool QtBoxes = false);
     TMainForm &Window() { return *FWindow; }
     // Deletes the window; its thread stops.
     void CloseWindow();

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,7 +72,12 @@ class TestAccessScreens : public QObject {
             if (qobject_cast<QAbstractItemView *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)
                 || qobject_cast<QComboBox *>(w->parentWidget()))
                 continue;
-            if ((takesInput || value) && w->isVisibleTo(&Root) && w->accessibleName().isEmpty())
+            if (!w->isVisibleTo(&Root))
+                continue;
+            if (takesInput && w->accessibleName().isEmpty())
+                out << Name(w);
+            QAccessibleInterface *shown = value ? QAccessible::queryAccessibleInterface(w) : nullptr;
+            if (value && (!shown || shown->text(QAccessible::Name) != label->text()))
                 out << Name(w);
         }
         return out;

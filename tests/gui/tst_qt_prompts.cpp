@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "gui/gui_harness.h"
 #include "gui/dialogs/qt_prompts.h"
+#include "gui/dialogs/window_prompts.h"
 #include "l10n/language_str.h"
 
 // The prompts port in Qt: what the boxes and file dialogs look like and
@@ -220,25 +222,50 @@ private slots:
                                          QStringLiteral("*.ddx"), true, false}));
     }
 
-    // Nested operations share one busy cursor; an extra "off" does no harm.
-    void busyCursorNests()
+    // The window's busy cursor: nested operations share one and an extra
+    // "off" does no harm; a box takes it down while it waits, and an
+    // operation started from the box has one of its own; a port that goes
+    // while busy leaves no cursor behind.
+    void busyCursor()
     {
-        TQtPrompts prompts;
+        TScriptedPrompts shown;
+        TWindowPrompts prompts(shown);
+        auto cursor = [] {
+            const QCursor *c = QApplication::overrideCursor();
+            return c ? int(c->shape()) : -1;
+        };
+        QList<int> atBox;
+        shown.OnEvent = [&](const TScriptedPrompts::TEvent &Event) {
+            if (Event.Kind == TScriptedPrompts::TKind::Info) {
+                atBox << cursor();
+            } else if (Event.Kind == TScriptedPrompts::TKind::Confirm) {
+                atBox << cursor();
+                prompts.SetBusy(true);
+                atBox << cursor();
+                prompts.SetBusy(false);
+                atBox << cursor();
+            }
+        };
         prompts.SetBusy(true);
         prompts.SetBusy(true);
         prompts.SetBusy(false);
-        QVERIFY(QApplication::overrideCursor());
-        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QCOMPARE(cursor(), int(Qt::WaitCursor));
+        prompts.ShowInfo(QStringLiteral("Upload success!"));
+        QCOMPARE(atBox, QList<int>({-1}));
+        QCOMPARE(cursor(), int(Qt::WaitCursor));
+        shown.AnswerYesNo(true);
+        QVERIFY(prompts.ConfirmYesNo(QStringLiteral("Clear all cards?")));
+        QCOMPARE(atBox, QList<int>({-1, -1, int(Qt::WaitCursor), -1}));
+        QCOMPARE(cursor(), int(Qt::WaitCursor));
         prompts.SetBusy(false);
-        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(cursor(), -1);
         prompts.SetBusy(false);
-        QVERIFY(!QApplication::overrideCursor());
-        // A port that goes while busy leaves no cursor behind.
+        QCOMPARE(cursor(), -1);
         {
-            TQtPrompts other;
+            TWindowPrompts other(shown);
             other.SetBusy(true);
         }
-        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(cursor(), -1);
     }
 
     // StepProgress shows the bar and keeps counting from where it stood;

@@ -8,7 +8,7 @@
 #include <QTableView>
 
 #include "common/dataset_model.h"
-#include "gui/widgets/card_controls.h"
+#include "gui/widgets/page_widgets.h"
 #include "l10n/language_str.h"
 #include "workspace/table_fields.h"
 
@@ -38,9 +38,9 @@ TCardViewForm::TCardViewForm(TPrompts &Prompts, QWidget *Parent, TCardViewLogic 
     FBtnDelete->setObjectName(QStringLiteral("Btn_Delete"));
     FBtnSelAll->setObjectName(QStringLiteral("Btn_SelAll"));
     FBtnUnSelAll->setObjectName(QStringLiteral("Btn_UnSelAll"));
-    FLabelMasterCardAdd->setBuddy(FLabelMCardAdd);
-    FLabelMasterCardDelete->setBuddy(FLabelMCardDel);
-    FLabelTotalCardCount->setBuddy(FLabelCardCount);
+    ShowsValue(FLabelMCardAdd, FLabelMasterCardAdd);
+    ShowsValue(FLabelMCardDel, FLabelMasterCardDelete);
+    ShowsValue(FLabelCardCount, FLabelTotalCardCount);
     for (QLabel *value : {FLabelMCardAdd, FLabelMCardDel, FLabelCardCount}) {
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont f = value->font();
@@ -65,9 +65,9 @@ TCardViewForm::TCardViewForm(TPrompts &Prompts, QWidget *Parent, TCardViewLogic 
     if (const int tick = FModel->ColumnOfField(AccessField::Selected); tick >= 0)
         FGridAccess->horizontalHeader()->setSectionResizeMode(tick, QHeaderView::ResizeToContents);
 
-    FLabelMCardAdd->setText(FLogic.MCard_Add());
-    FLabelMCardDel->setText(FLogic.MCard_Del());
-    FLabelCardCount->setText(QString::number(FLogic.CardCount()));
+    SetValue(FLabelMCardAdd, FLogic.MCard_Add());
+    SetValue(FLabelMCardDel, FLogic.MCard_Del());
+    SetValue(FLabelCardCount, QString::number(FLogic.CardCount()));
 
     auto *masters = new QGridLayout;
     masters->setHorizontalSpacing(10);
@@ -112,9 +112,6 @@ void TCardViewForm::ApplyLanguage()
     FLabelMasterCardAdd->setText(Txt::Label_MasterCard_Add);
     FLabelMasterCardDelete->setText(Txt::Label_MasterCard_Delete);
     FLabelTotalCardCount->setText(Txt::Label_TotalCardCount);
-    FLabelMCardAdd->setAccessibleName(AccessibleCaption(Txt::Label_MasterCard_Add));
-    FLabelMCardDel->setAccessibleName(AccessibleCaption(Txt::Label_MasterCard_Delete));
-    FLabelCardCount->setAccessibleName(AccessibleCaption(Txt::Label_TotalCardCount));
     FGridAccess->setAccessibleName(Txt::Title_CardView);
     FBtnDelete->setText(Txt::Btn_Delete);
     FBtnSelAll->setText(Txt::Btn_SelAll);

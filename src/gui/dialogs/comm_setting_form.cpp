@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "app/config.h"
+#include "gui/widgets/page_widgets.h"
 #include "gui/widgets/pictures.h"
 #include "l10n/language_str.h"
 
@@ -39,7 +40,7 @@ TCommSettingForm::TCommSettingForm(TPrompts &Prompts, QWidget *Parent)
     FLabelComPort->setBuddy(FEditComPort);
     FLabelBaudRate->setBuddy(FEditBaudRate);
     FLabelPortTarget->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    FLabelPortTarget->setAccessibleName(QStringLiteral("Port device"));
+    ShowsValue(FLabelPortTarget, nullptr, QStringLiteral("Port device"));
 
     bool configListed = false;
     for (const TPortTarget &target : ListPorts(ListedPorts)) {
@@ -99,19 +100,19 @@ void TCommSettingForm::ShowSelectedTarget()
 {
     const int index = FEditComPort->currentIndex();
     if (index < 0) {
-        FLabelPortTarget->clear();
+        SetValue(FLabelPortTarget, QString());
         return;
     }
     const QString path = FEditComPort->itemData(index, Qt::UserRole + 2).toString();
     if (path.isEmpty()) {
-        FLabelPortTarget->setText(Txt::Label_NotAPortNumber);
+        SetValue(FLabelPortTarget, Txt::Label_NotAPortNumber);
         return;
     }
     // Linux names the device, Windows its driver's name for it.
     const QString device = FEditComPort->itemData(index, Qt::UserRole + 3).toString();
     const QString shown = device.isEmpty() ? path : device;
     const bool exists = FEditComPort->itemData(index, Qt::UserRole + 1).toBool();
-    FLabelPortTarget->setText(QStringLiteral("%1: %2").arg(
+    SetValue(FLabelPortTarget, QStringLiteral("%1: %2").arg(
         ElideMiddle(shown, 44), exists ? Txt::Label_PortPresent : Txt::Label_PortNotPresent));
     FLabelPortTarget->setToolTip(shown);
 }

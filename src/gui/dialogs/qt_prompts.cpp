@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
+#include "gui/widgets/page_widgets.h"
 #include "l10n/language_str.h"
 
 QString QtFileFilter(const QString &Filter)
@@ -56,12 +57,6 @@ QString WithDefaultExt(const QString &FileName, const QString &DefaultExt, bool 
     if (ForOpen && (info.exists() || !QFileInfo::exists(withExt)))
         return FileName;
     return withExt;
-}
-
-TQtPrompts::~TQtPrompts()
-{
-    while (FBusy > 0)
-        SetBusy(false);
 }
 
 void TQtPrompts::SetProgressControls(QProgressBar *Bar, QLabel *Tip)
@@ -159,7 +154,7 @@ void TQtPrompts::LetWindowRepaint()
 void TQtPrompts::SetStatusText(const QString &Text)
 {
     if (FTip) {
-        FTip->setText(Text);
+        SetValue(FTip, Text);
         if (FTip->isVisible())
             FTip->repaint();
     }
@@ -170,18 +165,7 @@ void TQtPrompts::HideProgress()
     if (FBar)
         FBar->setVisible(false);
     if (FTip)
-        FTip->clear();
-}
-
-void TQtPrompts::SetBusy(bool On)
-{
-    if (On) {
-        if (FBusy++ == 0)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (FBusy > 0) {
-        if (--FBusy == 0)
-            QApplication::restoreOverrideCursor();
-    }
+        SetValue(FTip, QString());
 }
 
 std::optional<QString> TQtPrompts::ChooseOpenFile(const TFileDialogOptions &Dialog)

@@ -20,11 +20,12 @@ QString QtFileFilter(const QString &Filter);
 QString WithDefaultExt(const QString &FileName, const QString &DefaultExt, bool ForOpen);
 
 // The prompts port in Qt: message boxes titled from the named texts, file
-// dialogs, the busy cursor, and the workspace's progress bar and status label.
+// dialogs, and the workspace's progress bar and status label. The busy
+// cursor is the window's (TWindowPrompts), which takes it down while a box
+// of this port waits.
 class TQtPrompts : public TPrompts {
 public:
     TQtPrompts() = default;
-    ~TQtPrompts() override;
     TQtPrompts(const TQtPrompts &) = delete;
     TQtPrompts &operator=(const TQtPrompts &) = delete;
 
@@ -44,8 +45,7 @@ public:
     void HideProgress() override;
     void LetWindowRepaint() override;
 
-    void SetBusy(bool On) override;
-    int BusyDepth() const { return FBusy; }
+    void SetBusy(bool) override {}
 
     std::optional<QString> ChooseOpenFile(const TFileDialogOptions &Dialog) override;
     std::optional<QString> ChooseSaveFile(const TFileDialogOptions &Dialog) override;
@@ -58,5 +58,4 @@ private:
     QPointer<QProgressBar> FBar;
     QPointer<QLabel> FTip;
     int FPos = 0;
-    int FBusy = 0;
 };

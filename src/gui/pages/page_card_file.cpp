@@ -134,7 +134,7 @@ TPageCardFile::TPageCardFile(TDeviceWorkspace &Workspace, TCardFilePage &Page)
     FLabelCurrentAccessFile = Named<TElidedLabel>(FGBCardList, "Label_CurrentAccessFile");
     FLabelCurrentAccessFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FLabelCurrentAccessFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    FLabelPCurrFileName->setBuddy(FLabelCurrentAccessFile);
+    ShowsValue(FLabelCurrentAccessFile, FLabelPCurrFileName);
     FEditFindCardNo = Named<QLineEdit>(FGBCardList, "Edit_FindCardNo");
     FEditFindCardNo->addAction(FindIcon(), QLineEdit::LeadingPosition);
     FEditFindCardNo->setClearButtonEnabled(true);
@@ -147,7 +147,7 @@ TPageCardFile::TPageCardFile(TDeviceWorkspace &Workspace, TCardFilePage &Page)
     FLabelPTotalCardCount = NamedLabel(FGBCardList, "Label_PTotalCardCount");
     FLabelCardCount = NamedLabel(FGBCardList, "Label_CardCount");
     FLabelCardCount->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-    FLabelPTotalCardCount->setBuddy(FLabelCardCount);
+    ShowsValue(FLabelCardCount, FLabelPTotalCardCount);
     QFont countFont = FLabelCardCount->font();
     countFont.setBold(true);
     FLabelCardCount->setFont(countFont);
@@ -253,12 +253,10 @@ void TPageCardFile::ApplyLanguage()
         FButtons[i]->setText(*FileButtons[i].Text);
     FGBCardList->setTitle(Txt::Label_GB_CardList);
     FLabelPCurrFileName->setText(Txt::Label_PCurrFileName);
-    FLabelCurrentAccessFile->setAccessibleName(AccessibleCaption(Txt::Label_PCurrFileName));
     FEditFindCardNo->setPlaceholderText(Txt::Field_Query_AccessCardNo);
     FEditFindCardNo->setAccessibleName(Txt::Label_FindCardNo);
     FGridAccess->setAccessibleName(Txt::Label_GB_CardList);
     FLabelPTotalCardCount->setText(Txt::Label_PTotalCardCount);
-    FLabelCardCount->setAccessibleName(AccessibleCaption(Txt::Label_PTotalCardCount));
     FLabelPQuickScanInput->setText(Txt::Label_PQuickScanInput);
     FLabelPUserCode->setText(Txt::Label_PUserCode);
     FCBQuickUserCode->setAccessibleName(AccessibleCaption(Txt::Label_PUserCode));
@@ -271,7 +269,7 @@ void TPageCardFile::ApplyLanguage()
 
 void TPageCardFile::SetCardCount(int Count)
 {
-    FLabelCardCount->setText(QString::number(Count));
+    SetValue(FLabelCardCount, QString::number(Count));
 }
 
 void TPageCardFile::SetCurrentAccessFileLabel(const QString &Text)

@@ -70,7 +70,7 @@ TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageW
         value->setAutoFillBackground(true);
         value->setBackgroundRole(QPalette::Base);
         value->setContentsMargins(4, 2, 4, 2);
-        FRows[i].Caption->setBuddy(value);
+        ShowsValue(value, FRows[i].Caption);
         values->addWidget(FRows[i].Caption, row, col);
         values->addWidget(value, row, col + 1);
     }
@@ -138,10 +138,8 @@ void TPageInfo::ApplyLanguage()
     FGBDeviceInfo->setTitle(Txt::Label_GBDeviceInfo);
     FLabelPDevLink->setText(Txt::Label_PDevLink);
     FLabelPDevUnLink->setText(Txt::Label_PDevUnLink);
-    for (const TInfoRow &row : FRows) {
+    for (const TInfoRow &row : FRows)
         row.Caption->setText(*row.Text);
-        row.Value->setAccessibleName(*row.Text);
-    }
     FGBInstallInfo->setTitle(Txt::Label_GBInstallInfo);
     FLabelPProjectName->setText(Txt::Label_PProjectName);
     FLabelPBlockName->setText(Txt::Label_PBlockName);
@@ -157,7 +155,7 @@ void TPageInfo::ShowDeviceInfo(const TDeviceInfoTexts &Texts)
                                         Texts.WorkVoltage, Texts.StandbyVoltage, Texts.AccessControl,
                                         Texts.AccessCardNumber};
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        FRows[i].Value->setText(texts[i]);
+        SetValue(FRows[i].Value, texts[i]);
 }
 
 void TPageInfo::ShowLinked(bool Linked)

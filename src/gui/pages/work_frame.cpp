@@ -15,6 +15,7 @@
 #include "gui/pages/page_param.h"
 #include "gui/pages/page_roomtable.h"
 #include "gui/pages/page_trace.h"
+#include "gui/widgets/page_widgets.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
@@ -36,7 +37,7 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, Q
     FBtnUpload->setMinimumWidth(110);
     FLabelUploadTip = new QLabel(this);
     FLabelUploadTip->setObjectName(QStringLiteral("Label_UploadTip"));
-    FLabelUploadTip->setAccessibleName(QStringLiteral("Status"));
+    ShowsValue(FLabelUploadTip, nullptr, QStringLiteral("Status"));
     FProgressBar = new QProgressBar(this);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->setAccessibleName(QStringLiteral("Progress"));

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "gui/widgets/page_widgets.h"
+
 // A one-line label whose text, when it is wider than the label, is drawn
 // with "..." in its middle: a long file name keeps its folder's start and
 // its own name. text() and the tool tip give the whole of it.
@@ -13,7 +15,7 @@ public:
 
     void SetFullText(const QString &Text)
     {
-        setText(Text);
+        SetValue(this, Text);
         setToolTip(Text);
     }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -23,6 +24,32 @@ T *Named(QWidget *Parent, const char *Name)
 inline QLabel *NamedLabel(QWidget *Parent, const char *Name)
 {
     return Named<QLabel>(Parent, Name);
+}
+
+// Value, a label that shows a value ("VZR40", "132", a file name), made
+// readable: its accessible interface reports what it shows, and Caption,
+// when given, names it through the labelled-by relation, so a screen reader
+// says "Model, VZR40". The label must carry no accessible name of its own,
+// which would hide the value; Description says what a value without a
+// caption is. SetValue changes what it shows.
+inline void ShowsValue(QLabel *Value, QLabel *Caption = nullptr, const QString &Description = QString())
+{
+    Value->setAccessibleName(QString());
+    if (!Description.isEmpty())
+        Value->setAccessibleDescription(Description);
+    if (Caption)
+        Caption->setBuddy(Value);
+}
+
+// Shows Text in a value label (ShowsValue) and tells a screen reader that
+// it changed, which QLabel leaves out.
+inline void SetValue(QLabel *Value, const QString &Text)
+{
+    if (Value->text() == Text)
+        return;
+    Value->setText(Text);
+    QAccessibleEvent changed(Value, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 // A button that Enter in a field of the page does not press.
