@@ -326,3 +326,4 @@ Label_OnlineReport_RoomNo=房号
 Label_OnlineReport_Name=姓名
 Label_OnlineReport_MonitorDip=室内机拨码
 APP_ConfirmClearWithoutBackup=无法读取设备的卡片进行备份。是否在不备份的情况下清除？
+APP_UnknownFileKind=%s 既不是设备文件 (*.ddx)，也不是门禁卡文件 (*.acd)。

@@ -336,7 +336,8 @@
     X(Label_OnlineReport_RoomNo, "Label_OnlineReport_RoomNo", "Room No.") \
     X(Label_OnlineReport_Name, "Label_OnlineReport_Name", "Name") \
     X(Label_OnlineReport_MonitorDip, "Label_OnlineReport_MonitorDip", "Monitor Dip") \
-    X(APP_ConfirmClearWithoutBackup, "APP_ConfirmClearWithoutBackup", "The cards of the device could not be read for a backup. Clear them without a backup?")
+    X(APP_ConfirmClearWithoutBackup, "APP_ConfirmClearWithoutBackup", "The cards of the device could not be read for a backup. Clear them without a backup?") \
+    X(APP_UnknownFileKind, "APP_UnknownFileKind", "%s is neither a device file (*.ddx) nor an access card file (*.acd).")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

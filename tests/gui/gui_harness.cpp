@@ -183,10 +183,12 @@ bool TGuiHarness::StartSim(int Port, TSimOptions Options)
     return FSim->Start(&FError);
 }
 
-TMainForm &TGuiHarness::ShowWindow()
+TMainForm &TGuiHarness::ShowWindow(const QString &StartFile)
 {
     Folder.StartUp();
     FWindow = std::make_unique<TMainForm>(&Prompts);
+    if (!StartFile.isEmpty())
+        FWindow->OpenWhenShown(StartFile);
     FWindow->show();
     return *FWindow;
 }

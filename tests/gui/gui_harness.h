@@ -148,8 +148,9 @@ public:
     QString Error() const { return FError; }
 
     // Start-up with Config.xml as it is (a default one when missing), then
-    // the main window on the scripted prompts, shown.
-    TMainForm &ShowWindow();
+    // the main window on the scripted prompts, shown; with StartFile, as
+    // "vzr40-config StartFile" starts it.
+    TMainForm &ShowWindow(const QString &StartFile = QString());
     TMainForm &Window() { return *FWindow; }
     // Deletes the window; its thread stops.
     void CloseWindow();
