@@ -64,7 +64,7 @@ private slots:
     void namedTextTable()
     {
         const auto Table = NamedTexts();
-        QCOMPARE(Table.size(), std::size_t(328));
+        QCOMPARE(Table.size(), std::size_t(329));
         QSet<QString> keys;
         QSet<const QString *> Texts;
         for (const TNamedText &item : Table) {
