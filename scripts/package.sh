@@ -144,6 +144,7 @@ fi
 cp tests/data/windows_device.ddx "$work/site.ddx"
 VZR40_QUIT_WHEN_SHOWN=1 timeout 60 xvfb-run -a /usr/bin/vzr40-config "$work/site.ddx" >"$work/opened.txt" 2>&1
 grep -q '^shown$' "$work/opened.txt" || { cat "$work/opened.txt" >&2; exit 1; }
+echo "the desktop knows *.ddx and *.acd and opens them with vzr40-config, which started with a device file"
 echo "vzr40-config started from /usr/bin, showed its window and held COM1; Config.xml in \$XDG_CONFIG_HOME"
 
 files=$(dpkg-query -L vzr40-config)
