@@ -40,6 +40,10 @@ install(FILES "${VZR40_DIST}/icons/${VZR40_ICON}.svg" DESTINATION share/icons/hi
 
 install(FILES "${VZR40_DIST}/${VZR40_APP_ID}.desktop" DESTINATION share/applications)
 install(FILES "${VZR40_DIST}/${VZR40_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
+# The device and access-card file types, named after the program; the
+# shared-mime-info trigger rebuilds the desktop's database.
+install(FILES "${VZR40_DIST}/${VZR40_APP_ID}.mime.xml" DESTINATION share/mime/packages
+        RENAME ${VZR40_APP_ID}.xml)
 install(FILES ${VZR40_MAN_GZ} DESTINATION share/man/man1)
 
 # The package's own documents, as Debian keeps them.

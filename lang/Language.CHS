@@ -383,3 +383,4 @@ Label_ShowSecret=显示%1
 Btn_Yes=是(&Y)
 Btn_No=否(&N)
 APP_CannotPrint=无法打印“%1”：打印机未启动
+APP_UnknownFileKind=%s 既不是设备文件 (*.ddx)，也不是门禁卡文件 (*.acd)。

@@ -38,6 +38,7 @@ for path in \
   "./usr/bin/vzr40ctl -> ../lib/vzr40-config/vzr40ctl" \
   "./usr/bin/vzr40-sim -> ../lib/vzr40-config/vzr40-sim" \
   ./usr/share/applications/org.vzr40.Config.desktop ./usr/share/metainfo/org.vzr40.Config.metainfo.xml \
+  ./usr/share/mime/packages/org.vzr40.Config.xml \
   ./usr/share/icons/hicolor/scalable/apps/vzr40-config.svg ./usr/share/icons/hicolor/256x256/apps/vzr40-config.png \
   ./usr/share/icons/hicolor/16x16/apps/vzr40-config.png \
   ./usr/share/man/man1/vzr40-config.1.gz ./usr/share/man/man1/vzr40ctl.1.gz ./usr/share/man/man1/vzr40-sim.1.gz \
@@ -54,6 +55,7 @@ fi
 
 appstreamcli validate --no-net dist/org.vzr40.Config.metainfo.xml
 desktop-file-validate dist/org.vzr40.Config.desktop
+bash scripts/check_file_types.sh
 for page in docs/man/*.1; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
   if [ -n "$warnings" ]; then
@@ -127,6 +129,22 @@ exit "$held"
 EOF
 timeout 120 xvfb-run -a sh "$work/hold.sh" "$work" || { cat "$work/gui.log" >&2; echo "vzr40-config did not take the port" >&2; exit 1; }
 test -f "$XDG_CONFIG_HOME/vzr40-config/Config.xml" || { echo "no Config.xml in the XDG folder" >&2; exit 1; }
+# A double click in a file manager: the file type is known by its name, and
+# the program is the one that opens it, with the file.
+if [ -f /usr/share/mime/globs2 ]; then
+  for type in application/x-vzr40-device:ddx application/x-vzr40-cards:acd; do
+    grep -q ":${type%%:*}:\*\.${type##*:}$" /usr/share/mime/globs2 \
+      || { echo "the installed file types do not know *.${type##*:}" >&2; exit 1; }
+  done
+fi
+if [ -f /usr/share/applications/mimeinfo.cache ]; then
+  grep -q '^application/x-vzr40-device=.*org\.vzr40\.Config\.desktop' /usr/share/applications/mimeinfo.cache \
+    || { echo "the desktop does not open device files with vzr40-config" >&2; exit 1; }
+fi
+cp tests/data/windows_device.ddx "$work/site.ddx"
+VZR40_QUIT_WHEN_SHOWN=1 timeout 60 xvfb-run -a /usr/bin/vzr40-config "$work/site.ddx" >"$work/opened.txt" 2>&1
+grep -q '^shown$' "$work/opened.txt" || { cat "$work/opened.txt" >&2; exit 1; }
+echo "the desktop knows *.ddx and *.acd and opens them with vzr40-config, which started with a device file"
 echo "vzr40-config started from /usr/bin, showed its window and held COM1; Config.xml in \$XDG_CONFIG_HOME"
 
 files=$(dpkg-query -L vzr40-config)

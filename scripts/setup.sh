@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   procps
   qt6-svg-dev
-  dpkg-dev file lintian appstream desktop-file-utils groff man-db
+  dpkg-dev file lintian appstream desktop-file-utils shared-mime-info groff man-db
   xvfb xauth
 )
 

@@ -1,7 +1,8 @@
 ; The Windows installer: puts the program folder into Program Files, adds a
-; Start-menu entry and an entry in Apps (Add/Remove Programs). Uninstalling
-; removes exactly what was installed: Config.xml and card backups that the
-; program wrote stay.
+; Start-menu entry and an entry in Apps (Add/Remove Programs), and opens
+; device files (.ddx) and access-card files (.acd) with the program on a
+; double click. Uninstalling removes exactly what was installed: Config.xml
+; and card backups that the program wrote stay.
 ;
 ;   makensis -DVERSION=0.1 -DSOURCE=<program folder> -DFILES=<files.nsh> \
 ;            -DSIZE_KB=<size> -DOUTFILE=<setup.exe> [-DICON=<.ico>] installer.nsi
@@ -18,6 +19,7 @@ Target amd64-unicode
 !define NAME "VZR40 Config"
 !define PUBLISHER "VZR40 configuration tool maintainers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\vzr40-config"
+!define CLASSES "Software\Classes"
 
 Name "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -64,6 +66,24 @@ Function un.onInit
   SetShellVarContext all
 FunctionEnd
 
+; A file type opened by the program: the extension names a class of ours,
+; which the program opens with the file.
+!macro VZR40_FILE_TYPE ext class description
+  WriteRegStr HKLM "${CLASSES}\.${ext}" "" "${class}"
+  WriteRegStr HKLM "${CLASSES}\${class}" "" "${description}"
+  WriteRegStr HKLM "${CLASSES}\${class}\DefaultIcon" "" "$INSTDIR\vzr40-config.exe,0"
+  WriteRegStr HKLM "${CLASSES}\${class}\shell\open\command" "" '"$INSTDIR\vzr40-config.exe" "%1"'
+!macroend
+
+; The extension is left alone when another program has taken it since.
+!macro VZR40_UNFILE_TYPE ext class
+  ReadRegStr $0 HKLM "${CLASSES}\.${ext}" ""
+  ${If} $0 == "${class}"
+    DeleteRegKey HKLM "${CLASSES}\.${ext}"
+  ${EndIf}
+  DeleteRegKey HKLM "${CLASSES}\${class}"
+!macroend
+
 ; Installs one file of the program folder.
 !macro VZR40_FILE dir name
   SetOutPath "$INSTDIR\${dir}"
@@ -78,6 +98,11 @@ Section "Install"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\vzr40-config.exe"
+
+  !insertmacro VZR40_FILE_TYPE ddx "VZR40Config.DeviceFile" "VZR40 device file"
+  !insertmacro VZR40_FILE_TYPE acd "VZR40Config.CardFile" "VZR40 access card file"
+  ; Explorer shows the new types at once (SHCNE_ASSOCCHANGED).
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -106,5 +131,8 @@ Section "Uninstall"
   ; the folder holding it.
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  !insertmacro VZR40_UNFILE_TYPE ddx "VZR40Config.DeviceFile"
+  !insertmacro VZR40_UNFILE_TYPE acd "VZR40Config.CardFile"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

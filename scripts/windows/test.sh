@@ -310,6 +310,13 @@ if wine "$setup" /S && [ -f "$pf/vzr40-config.exe" ] && [ -f "$pf/uninstall.exe"
   else
     fail "not registered in Add/Remove Programs"
   fi
+  if wine reg query 'HKLM\Software\Classes\.ddx' 2>/dev/null | grep -q 'VZR40Config.DeviceFile' &&
+     wine reg query 'HKLM\Software\Classes\.acd' 2>/dev/null | grep -q 'VZR40Config.CardFile' &&
+     wine reg query 'HKLM\Software\Classes\VZR40Config.DeviceFile\shell\open\command' 2>/dev/null | grep -q 'vzr40-config.exe" "%1"'; then
+    pass ".ddx and .acd files open with vzr40-config.exe"
+  else
+    fail ".ddx and .acd files are not registered"
+  fi
   if wine "$pf/vzr40ctl.exe" --help 2>&1 | grep -q 'probe'; then
     pass "the installed vzr40ctl.exe runs"
   else
@@ -323,8 +330,10 @@ if wine "$setup" /S && [ -f "$pf/vzr40-config.exe" ] && [ -f "$pf/uninstall.exe"
   sleep 1
   left=$(cd "$pf" 2>/dev/null && find . -type f | sort)
   if [ "$left" = "./Config.xml" ] && [ ! -e "$menu" ] &&
-     ! wine reg query "$key" >/dev/null 2>&1; then
-    pass "uninstalled silently: only the user's Config.xml is left"
+     ! wine reg query "$key" >/dev/null 2>&1 &&
+     ! wine reg query 'HKLM\Software\Classes\.ddx' >/dev/null 2>&1 &&
+     ! wine reg query 'HKLM\Software\Classes\VZR40Config.CardFile' >/dev/null 2>&1; then
+    pass "uninstalled silently: only the user's Config.xml is left, no file types"
   else
     fail "after uninstalling: files [${left//$'\n'/ }], menu entry $([ -e "$menu" ] && echo left || echo gone)"
   fi

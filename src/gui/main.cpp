@@ -33,6 +33,11 @@ int main(int argc, char *argv[])
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         });
     }
+    // "vzr40-config FILE": a device or access-card file, as the desktop
+    // entry passes a file opened from the file manager.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        window.OpenWhenShown(arguments.at(1));
     window.show();
     return app.exec();
 }

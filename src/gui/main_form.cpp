@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -84,6 +87,7 @@ TMainForm::TMainForm(TPrompts *Prompts, QWidget *Parent)
         FOwnPrompts->SetProgressControls(FFrame->ProgressBar(), FFrame->Label_UploadTip());
     }
     connect(FFrame, &TDefDeviceWorkFrame::DocumentTitleChanged, this, &QWidget::setWindowTitle);
+    setAcceptDrops(true);
     Run([this] { FFrame->Workspace().NewDevice(); });
 
     MarkConfiguredLanguage();
@@ -205,6 +209,8 @@ void TMainForm::showEvent(QShowEvent *Event)
         return;
     FShown = true;
     emit FirstShown();
+    if (!FStartFile.isEmpty())
+        QTimer::singleShot(0, this, [this] { OpenGivenFile(FStartFile); });
     // A window manager may never activate the window (or not at once): the
     // link starts when it is first shown as well.
     QTimer::singleShot(0, this, [this] { Run([this] { FormActivate(); }); });
@@ -242,10 +248,46 @@ void TMainForm::closeEvent(QCloseEvent *Event)
 
 void TMainForm::QuerySaveChanges()
 {
-    TDeviceWorkspace &workspace = FFrame->Workspace();
-    workspace.CardFilePage().QuerySaveAccessFile();
-    if (workspace.DataChanged() && FPrompts.ConfirmYesNo(Txt::APP_ConfirmFileSave))
-        workspace.Save();
+    FFrame->Workspace().QuerySaveChanges();
+}
+
+// ---- files handed to the program
+
+void TMainForm::OpenGivenFile(const QString &FileName)
+{
+    Run([this, &FileName] {
+        if (FFrame->Workspace().OpenGivenFile(FileName) == TGivenFileKind::Cards)
+            FFrame->ShowCardFilePage();
+    });
+}
+
+QString TMainForm::DroppedFile(const QMimeData *Data) const
+{
+    // Not while a device operation runs: its steps own the document.
+    if (!Data || FFrame->Workspace().OperationRunning() || !Data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = Data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QString file = urls.first().toLocalFile();
+    return GivenFileKind(file) == TGivenFileKind::Unknown ? QString() : file;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *Event)
+{
+    if (!DroppedFile(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *Event)
+{
+    const QString file = DroppedFile(Event->mimeData());
+    if (file.isEmpty())
+        return;
+    Event->acceptProposedAction();
+    // The drag source waits for the drop to end; the questions and the
+    // file's errors come after it, on the window's own turn.
+    QMetaObject::invokeMethod(this, [this, file] { OpenGivenFile(file); }, Qt::QueuedConnection);
 }
 
 // ---- link display

@@ -10,6 +10,7 @@
 
 class QAction;
 class QActionGroup;
+class QMimeData;
 class QMenu;
 class QTimer;
 class TDefDeviceWorkFrame;
@@ -42,6 +43,13 @@ public:
 
     void ApplyLanguage();
     void QuerySaveChanges();
+    // A file named when the program starts or dropped on the window: the
+    // workspace opens it as its kind says; an access-card file is then
+    // shown on the Access Control page's File Operation part.
+    void OpenGivenFile(const QString &FileName);
+    // The file named on the command line, opened once the window is first
+    // shown (its questions and errors then have a window to sit on).
+    void OpenWhenShown(const QString &FileName) { FStartFile = FileName; }
     void ShowCommSettings();
     void SwitchLanguage(const QString &Code);
 
@@ -53,6 +61,8 @@ protected:
     void showEvent(QShowEvent *Event) override;
     void changeEvent(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
 
 private:
     struct TLanguageItem {
@@ -66,6 +76,8 @@ private:
     void MarkConfiguredLanguage();
     bool Run(const std::function<void()> &Body);
     void FormActivate();
+    // The one local file of a drag the window takes, or an empty string.
+    QString DroppedFile(const QMimeData *Data) const;
 
     void RS485MonTimerTimer();
 
@@ -88,6 +100,7 @@ private:
     bool FInNewDevice = false;
     bool FShown = false;
     bool FClosed = false;
+    QString FStartFile;
 
     TDefDeviceWorkFrame *FFrame = nullptr;
 

@@ -394,7 +394,8 @@
     X(Label_ShowSecret, "Label_ShowSecret", "Show %1") \
     X(Btn_Yes, "Btn_Yes", "&Yes") \
     X(Btn_No, "Btn_No", "&No") \
-    X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start")
+    X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start") \
+    X(APP_UnknownFileKind, "APP_UnknownFileKind", "%s is neither a device file (*.ddx) nor an access card file (*.acd).")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

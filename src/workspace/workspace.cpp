@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "common/errors.h"
 #include "common/my_field.h"
@@ -38,6 +39,16 @@ TFileDialogOptions SaveDialog()
 }
 
 } // namespace
+
+TGivenFileKind GivenFileKind(const QString &FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix();
+    if (suffix.compare(QLatin1String("ddx"), Qt::CaseInsensitive) == 0)
+        return TGivenFileKind::Device;
+    if (suffix.compare(QLatin1String("acd"), Qt::CaseInsensitive) == 0)
+        return TGivenFileKind::Cards;
+    return TGivenFileKind::Unknown;
+}
 
 TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TPrompts &Prompts)
     : FContext {Link, FDevice, Prompts},
@@ -118,6 +129,39 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
     FRoomTablePage.ShowCallTable();
     SetDocumentTitle(QDir::toNativeSeparators(FileName));
     FContext.DataChanged = false;
+}
+
+TGivenFileKind TDeviceWorkspace::OpenGivenFile(const QString &FileName)
+{
+    const TGivenFileKind kind = GivenFileKind(FileName);
+    switch (kind) {
+    case TGivenFileKind::Device:
+        QuerySaveChanges();
+        OpenDeviceFile(FileName);
+        break;
+    case TGivenFileKind::Cards:
+        FCardFilePage.QuerySaveAccessFile();
+        FCardFilePage.OpenAccessFile(FileName);
+        break;
+    case TGivenFileKind::Unknown: {
+        // What is wrong with the path itself comes first: a missing file is
+        // not a file of the wrong kind.
+        const TUserFile file = UserFile(FileName);
+        if (file.Kind == TUserFileKind::Missing)
+            FContext.Prompts.ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(FileName)));
+        if (file.Kind != TUserFileKind::Regular)
+            FContext.Prompts.ShowErrorAbort(NotAFileMessage(FileName, file, QStringLiteral("a device file or an access card file")));
+        FContext.Prompts.ShowErrorAbort(QString(Txt::APP_UnknownFileKind).replace(QLatin1String("%s"), QuotedPath(FileName)));
+    }
+    }
+    return kind;
+}
+
+void TDeviceWorkspace::QuerySaveChanges()
+{
+    FCardFilePage.QuerySaveAccessFile();
+    if (FContext.DataChanged && FContext.Prompts.ConfirmYesNo(Txt::APP_ConfirmFileSave))
+        Save();
 }
 
 void TDeviceWorkspace::Save()

@@ -21,6 +21,12 @@
 // Pages of the workspace, in tab order.
 enum class TWorkPage { Info, Param, AdvParam, Access, RoomTable, Debug, Trace };
 
+// What a file handed to the program (named when it starts, dropped on the
+// window) is opened as, by its extension as the file dialogs name them:
+// a device file (*.ddx) or an access-card file (*.acd); any case.
+enum class TGivenFileKind { Device, Cards, Unknown };
+TGivenFileKind GivenFileKind(const QString &FileName);
+
 class TDeviceCmd_31_R;
 
 // The device workspace without its windows: the document (the device record
@@ -81,6 +87,15 @@ public:
     // rejects is reported and leaves pages, lists, title and DataChanged as
     // they were.
     void OpenDeviceFile(const QString &FileName);
+    // A file handed to the program, opened as its kind says: a device file
+    // as Open does, after the questions about the card list and the
+    // document; an access-card file as the File Operation page's Open does,
+    // after the question about the card list. A path that is none of them
+    // is reported; nothing changes. Returns the kind opened.
+    TGivenFileKind OpenGivenFile(const QString &FileName);
+    // Before the document is replaced or the program ends: a changed card
+    // list may be saved (Cancel aborts silently), then a changed document.
+    void QuerySaveChanges();
     // Save As when the document has no file yet.
     void Save();
     // Cancelling the dialog aborts silently; the document stays changed.

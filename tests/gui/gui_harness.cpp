@@ -183,10 +183,12 @@ bool TGuiHarness::StartSim(int Port, TSimOptions Options)
     return FSim->Start(&FError);
 }
 
-TMainForm &TGuiHarness::ShowWindow(bool QtBoxes)
+TMainForm &TGuiHarness::ShowWindow(bool QtBoxes, const QString &StartFile)
 {
     Folder.StartUp();
     FWindow = std::make_unique<TMainForm>(QtBoxes ? nullptr : &Prompts);
+    if (!StartFile.isEmpty())
+        FWindow->OpenWhenShown(StartFile);
     FWindow->show();
     return *FWindow;
 }

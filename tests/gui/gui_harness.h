@@ -150,8 +150,9 @@ public:
     // Start-up with Config.xml as it is (a default one when missing), then
     // the main window on the scripted prompts, shown; with QtBoxes on the
     // window's own message boxes and file dialogs instead, which a test
-    // answers through Dialogs.
-    TMainForm &ShowWindow(bool QtBoxes = false);
+    // answers through Dialogs; with StartFile, as "vzr40-config StartFile"
+    // starts it.
+    TMainForm &ShowWindow(bool QtBoxes = false, const QString &StartFile = QString());
     TMainForm &Window() { return *FWindow; }
     // Deletes the window; its thread stops.
     void CloseWindow();

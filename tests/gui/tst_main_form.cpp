@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -375,6 +377,125 @@ private slots:
         }
         if (!file.isEmpty())
             QVERIFY(QFileInfo(file).isFile());
+    }
+
+    // "vzr40-config FILE" opens the file once the window is up: a device
+    // file as the document, an access-card file on the File Operation part
+    // of the Access Control page. A path that is no such file gets a clear
+    // error, and the window starts as it would without it.
+    void startFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("make"); // device, cards, folder, text, or nothing
+        QTest::addColumn<QString>("error"); // empty: opened
+        QTest::newRow("device file") << "site.ddx" << "device" << "";
+        QTest::newRow("card file") << "cards.acd" << "cards" << "";
+        QTest::newRow("missing") << "gone.ddx" << "" << "does not exist";
+        QTest::newRow("folder") << "site" << "folder" << "is a folder";
+        QTest::newRow("other extension") << "notes.txt" << "text" << "neither a device file";
+    }
+    void startFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, make);
+        QFETCH(QString, error);
+        QVERIFY(H().MissingPort(1));
+        const QString path = H().Folder.FilePath(name);
+        if (make == QLatin1String("device"))
+            QVERIFY(QFile::copy(QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx"), path));
+        else if (make == QLatin1String("cards"))
+            QVERIFY(QFile::copy(QStringLiteral(VZR40_TEST_DATA "/windows_cards.acd"), path));
+        else if (make == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (make == QLatin1String("text"))
+            QVERIFY(H().Folder.Write(name, "a note"));
+
+        TMainForm &w = H().ShowWindow(false, path);
+        auto *pages = H().Find<QTabWidget>("WorkPage");
+        auto *pager = H().Find<QTabWidget>("AccessPager");
+        const QString native = QDir::toNativeSeparators(path);
+        if (make == QLatin1String("device")) {
+            QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("VZR40-Config - ") + native, LinkWaitMs);
+            QCOMPARE(H().Text("Edit_ProjectName"), QString::fromUtf8("R\u00E9sidence Z\u00FCrich"));
+            QCOMPARE(pages->currentIndex(), 0);
+        } else if (make == QLatin1String("cards")) {
+            QTRY_COMPARE_WITH_TIMEOUT(H().Text("Label_CurrentAccessFile"), native, LinkWaitMs);
+            QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("Page_Access"));
+            QCOMPARE(pager->currentIndex(), 1);
+            QVERIFY(H().Find<QWidget>("Label_CurrentAccessFile")->isVisible());
+            QCOMPARE(w.windowTitle(), QStringLiteral("VZR40-Config - ") + Txt::APP_UnNamed);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(H().Prompts.Errors().size(), 1, LinkWaitMs);
+            QVERIFY2(H().Prompts.Errors().first().contains(error), qPrintable(H().Prompts.Errors().first()));
+            QCOMPARE(w.windowTitle(), QStringLiteral("VZR40-Config - ") + Txt::APP_UnNamed);
+            QCOMPARE(pages->currentIndex(), 0);
+            QCOMPARE(H().Text("Label_CurrentAccessFile"), Txt::APP_UnNamed);
+        }
+    }
+
+    // A device or access-card file dropped on the window opens as it would
+    // from the command line, after the question about a changed document;
+    // other files are not taken.
+    void dropFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer"); // -1: not asked, 0: No, 1: Yes
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("device file") << "site.ddx" << false << -1 << true;
+        QTest::newRow("device file, document changed, No") << "site.ddx" << true << 0 << true;
+        QTest::newRow("device file, document changed, Yes") << "site.ddx" << true << 1 << true;
+        QTest::newRow("card file, document changed") << "cards.acd" << true << -1 << true;
+        QTest::newRow("other file") << "notes.txt" << false << -1 << false;
+    }
+    void dropFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        QVERIFY(H().MissingPort(1));
+        const QString path = H().Folder.FilePath(name);
+        const QString fixture = name.endsWith(QLatin1String(".acd")) ? QStringLiteral(VZR40_TEST_DATA "/windows_cards.acd")
+                                                                     : QStringLiteral(VZR40_TEST_DATA "/windows_device.ddx");
+        QVERIFY(QFile::copy(fixture, path));
+        TMainForm &w = H().ShowWindow();
+        QVERIFY(w.acceptDrops());
+        if (edit)
+            QTest::keyClicks(H().Find<QLineEdit>("Edit_ProjectName"), QStringLiteral("North"));
+        const QString saved = H().Folder.FilePath(QStringLiteral("saved.ddx"));
+        if (answer >= 0)
+            H().Prompts.AnswerYesNo(answer == 1);
+        if (answer == 1)
+            H().Prompts.AnswerSaveFile(saved);
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        if (!taken)
+            return;
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        QVERIFY(drop.isAccepted());
+
+        const QString native = QDir::toNativeSeparators(path);
+        if (name.endsWith(QLatin1String(".ddx"))) {
+            QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("VZR40-Config - ") + native, LinkWaitMs);
+            QCOMPARE(H().Text("Edit_ProjectName"), QString::fromUtf8("R\u00E9sidence Z\u00FCrich"));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(H().Text("Label_CurrentAccessFile"), native, LinkWaitMs);
+            QCOMPARE(H().Find<QTabWidget>("WorkPage")->currentWidget()->objectName(), QStringLiteral("Page_Access"));
+            // The document keeps its typed name.
+            QVERIFY(H().Text("Edit_ProjectName").endsWith(QLatin1String("North")));
+        }
+        int asked = 0;
+        for (const auto &e : H().Prompts.Events())
+            asked += e.Kind == TScriptedPrompts::TKind::Confirm && e.Text == Txt::APP_ConfirmFileSave;
+        QCOMPARE(asked, answer >= 0 ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(saved), answer == 1);
+        QVERIFY(H().Prompts.Errors().isEmpty());
     }
 
     // The log viewer shows the lines gathered since it was last opened.

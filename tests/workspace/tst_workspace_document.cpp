@@ -270,6 +270,116 @@ private slots:
         QCOMPARE(int(FWs->Device().CallTableList().size()), 1);
     }
 
+    // A file handed to the program (named at the start, dropped on the
+    // window) opens as its extension says, after the questions Open asks;
+    // a path that is no such file is reported and changes nothing.
+    void openGiven_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("make"); // device, cards, folder, text, broken, or nothing
+        QTest::addColumn<bool>("listChanged");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("error"); // empty: opened
+        const int device = int(TGivenFileKind::Device);
+        const int cards = int(TGivenFileKind::Cards);
+        const int unknown = int(TGivenFileKind::Unknown);
+        const QString deviceQuestion = Txt::APP_ConfirmFileSave;
+        const QString listQuestion = Txt::APP_QuerySaveAccessFile;
+        QTest::newRow("device file") << "site.ddx" << "device" << false << device << QStringList {deviceQuestion} << "";
+        QTest::newRow("device file, capitals") << "SITE.DDX" << "device" << false << device << QStringList {deviceQuestion} << "";
+        QTest::newRow("device file, list changed")
+            << "site.ddx" << "device" << true << device << QStringList {listQuestion, deviceQuestion} << "";
+        QTest::newRow("card file") << "cards.acd" << "cards" << false << cards << QStringList {} << "";
+        QTest::newRow("card file, list changed") << "cards.acd" << "cards" << true << cards << QStringList {listQuestion} << "";
+        QTest::newRow("missing device file") << "gone.ddx" << "" << false << device << QStringList {deviceQuestion}
+                                             << "does not exist";
+        QTest::newRow("missing card file") << "gone.acd" << "" << false << cards << QStringList {} << "no such file";
+        QTest::newRow("broken device file") << "broken.ddx" << "broken" << false << device << QStringList {deviceQuestion} << "";
+        QTest::newRow("broken card file") << "broken.acd" << "broken" << false << cards << QStringList {} << "";
+        QTest::newRow("folder") << "site" << "folder" << false << unknown << QStringList {}
+                                << "site\" is a folder, not a device file or an access card file.";
+        QTest::newRow("folder named as a device file") << "site.ddx" << "folder" << false << device
+                                                       << QStringList {deviceQuestion} << "is a folder";
+        QTest::newRow("other extension") << "notes.txt" << "text" << false << unknown << QStringList {}
+                                         << "notes.txt\" is neither a device file (*.ddx) nor an access card file (*.acd).";
+        QTest::newRow("missing, other extension") << "gone.txt" << "" << false << unknown << QStringList {}
+                                                  << "does not exist";
+        QTest::newRow("no extension") << "README" << "text" << false << unknown << QStringList {} << "neither a device file";
+    }
+    void openGiven()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, make);
+        QFETCH(bool, listChanged);
+        QFETCH(int, kind);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (make == QLatin1String("device"))
+            QVERIFY(QFile::copy(Fixture, path));
+        else if (make == QLatin1String("cards"))
+            TDevice_VZR40::SaveCardList(TCardList {{QStringLiteral("00200002"), QStringLiteral("02"), QString()},
+                                                   {QStringLiteral("00200003"), QStringLiteral("03"), QString()}},
+                                        QStringLiteral("00012345"), QStringLiteral("00000000"), path);
+        else if (make == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (make == QLatin1String("text") || make == QLatin1String("broken"))
+            WriteFile(path, "this is no file of this program");
+        // The card list and the document both hold something of their own.
+        if (listChanged) {
+            const QString csv = dir.filePath(QStringLiteral("typed.csv"));
+            WriteFile(csv, "Card No.,User Code\r\n00100001,01\r\n");
+            QVERIFY(FWs->RunAction([&] { FWs->CardFilePage().ImportCsvFrom(csv); }));
+            QVERIFY(FWs->CardFilePage().AccessFileChange());
+        }
+        MakeStaleDocument();
+        const int cardsBefore = FWs->CardFilePage().Query_Access.RecordCount();
+        for (const QString &question : asked) {
+            if (question == Txt::APP_QuerySaveAccessFile)
+                FPrompts->AnswerYesNoCancel(TConfirmResult::No);
+            else
+                FPrompts->AnswerYesNo(false);
+        }
+        FPrompts->Clear();
+
+        QCOMPARE(int(GivenFileKind(path)), kind);
+        std::optional<TGivenFileKind> opened;
+        const bool ok = FWs->RunAction([&] { opened = FWs->OpenGivenFile(path); });
+        QStringList questions;
+        for (const auto &e : FPrompts->Events())
+            if (e.Kind == TScriptedPrompts::TKind::Confirm || e.Kind == TScriptedPrompts::TKind::ConfirmCancel)
+                questions << e.Text;
+        QCOMPARE(questions, asked);
+        const bool opens = make == QLatin1String("device") || make == QLatin1String("cards");
+        QCOMPARE(ok, opens);
+        if (opens) {
+            QVERIFY(FPrompts->Errors().isEmpty());
+            QCOMPARE(int(*opened), kind);
+        } else {
+            QCOMPARE(FPrompts->Errors().size(), 1);
+            QVERIFY2(FPrompts->Errors().first().contains(error), qPrintable(FPrompts->Errors().first()));
+        }
+        if (opens && kind == int(TGivenFileKind::Device)) {
+            QCOMPARE(FWs->Device().DeviceFile(), path);
+            QVERIFY(!FWs->DataChanged());
+        } else {
+            // Nothing of the document changes.
+            QVERIFY(FWs->Device().DeviceFile().isEmpty());
+            QVERIFY(FWs->DataChanged());
+            QCOMPARE(RowValue(FWs->RoomTablePage().Query_RoomTable, 7, "UserName"), QStringLiteral("Stale"));
+        }
+        if (opens && kind == int(TGivenFileKind::Cards)) {
+            QCOMPARE(FWs->CardFilePage().CurrAccessFile(), path);
+            QCOMPARE(FWs->CardFilePage().Query_Access.RecordCount(), 2);
+            QVERIFY(!FWs->CardFilePage().AccessFileChange());
+        } else {
+            QCOMPARE(FWs->CardFilePage().Query_Access.RecordCount(), cardsBefore);
+            QVERIFY(FWs->CardFilePage().CurrAccessFile().isEmpty());
+        }
+    }
+
     // Save on an unnamed document runs Save As; cancelling it aborts and
     // leaves the document unnamed and changed.
     void saveUnnamedCancelled()

@@ -56,6 +56,11 @@ void TPageAccess::UpdateInFront()
     FPagerFile->SetInFront(FPageActive && FAccessPagerIndex == TCardFilePage::FilePagerIndex);
 }
 
+void TPageAccess::ShowFilePager()
+{
+    FAccessPager->setCurrentIndex(TCardFilePage::FilePagerIndex);
+}
+
 void TPageAccess::AccessPagerCurrentChanged(int Index)
 {
     if (FKeepingPager)

@@ -21,6 +21,8 @@ public:
     void WorkPageChanged(bool Active);
     // At close: the quick card scan stops and its box is unticked.
     void StopCardScan();
+    // The File Operation part in front; going there never asks.
+    void ShowFilePager();
 
 private:
     void AccessPagerCurrentChanged(int Index);

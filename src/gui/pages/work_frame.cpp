@@ -113,6 +113,16 @@ void TDefDeviceWorkFrame::StopCardScan()
     FPageAccess->StopCardScan();
 }
 
+void TDefDeviceWorkFrame::ShowCardFilePage()
+{
+    for (int i = 0; i < int(FTabs.size()); ++i)
+        if (FTabs[std::size_t(i)].Page == TWorkPage::Access)
+            FWorkPage->setCurrentIndex(i);
+    // A page that may not be left (a running trace) stays in front.
+    if (FTabs[std::size_t(FCurrentTab)].Page == TWorkPage::Access)
+        FPageAccess->ShowFilePager();
+}
+
 void TDefDeviceWorkFrame::WorkPageChange(int Index)
 {
     if (FKeepingPage)

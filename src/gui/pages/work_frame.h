@@ -39,6 +39,8 @@ public:
     void ShowLinked(bool Linked);
     // At close: the quick card scan stops and its box is unticked.
     void StopCardScan();
+    // The Access Control page in front with its File Operation part.
+    void ShowCardFilePage();
 
     QProgressBar *ProgressBar() const { return FProgressBar; }
     QLabel *Label_UploadTip() const { return FLabelUploadTip; }
