@@ -395,7 +395,13 @@
     X(Btn_Yes, "Btn_Yes", "&Yes") \
     X(Btn_No, "Btn_No", "&No") \
     X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start") \
-    X(APP_UnknownFileKind, "APP_UnknownFileKind", "%s is neither a device file (*.ddx) nor an access card file (*.acd).")
+    X(APP_UnknownFileKind, "APP_UnknownFileKind", "%s is neither a device file (*.ddx) nor an access card file (*.acd).") \
+    X(Label_PortDevice, "Label_PortDevice", "Port device") \
+    X(Label_WorkStatus, "Label_WorkStatus", "Status") \
+    X(Label_WorkProgress, "Label_WorkProgress", "Progress") \
+    X(Label_LogLines, "Label_LogLines", "Log") \
+    X(Label_RangeFirst, "Label_RangeFirst", "first") \
+    X(Label_RangeLast, "Label_RangeLast", "last")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

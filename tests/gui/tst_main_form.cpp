@@ -309,6 +309,8 @@ private slots:
         QCOMPARE(H().Find<QTabWidget>("AdvParamPager")->tabText(1), expected("Label_AdvPart2"));
         QCOMPARE(H().Find<QLineEdit>("Edit_FindCardNo")->accessibleName(), expected("Label_FindCardNo"));
         QVERIFY(H().Find<QLineEdit>("Edit_TraceFilter")->placeholderText().startsWith(expected("Label_TraceReport_SourceAddr")));
+        QCOMPARE(H().Find<QWidget>("ProgressBar")->accessibleName(), expected("Label_WorkProgress"));
+        QCOMPARE(H().Find<QWidget>("Edit_StartAddr")->accessibleDescription(), expected("Label_RangeFirst"));
 
         QVERIFY(H().Folder.Write(QStringLiteral("bad.csv"), "Card No.,User Code\r\n00000001,99\r\n"));
         H().Prompts.AnswerOpenFile(H().Folder.FilePath(QStringLiteral("bad.csv")));
@@ -316,21 +318,31 @@ private slots:
         QCOMPARE(H().Prompts.Errors(),
                  QStringList {expected("APP_CsvLineError").arg(QStringLiteral("2"), expected("APP_CsvUserCode").arg(QStringLiteral("99")))});
 
-        QString target;
-        H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&target](QWidget *Dialog) {
+        QString target, targetDescription;
+        H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&target, &targetDescription](QWidget *Dialog) {
             target = ChildNamed<QLabel>(*Dialog, "Label_PortTarget")->text();
+            targetDescription = ChildNamed<QLabel>(*Dialog, "Label_PortTarget")->accessibleDescription();
             ChildNamed<QPushButton>(*Dialog, "Btn_Cancel")->click();
         });
         H().Trigger("MM_Setting_Com");
         QVERIFY2(target.endsWith(QLatin1String(": ") + expected("Label_PortNotPresent")), qPrintable(target));
+        QCOMPARE(targetDescription, expected("Label_PortDevice"));
 
-        QString title;
-        H().Dialogs.Expect(QStringLiteral("TViewLogForm"), [&title](QWidget *Dialog) {
+        QString title, logName;
+        H().Dialogs.Expect(QStringLiteral("TViewLogForm"), [&title, &logName](QWidget *Dialog) {
             title = Dialog->windowTitle();
+            logName = ChildNamed<QPlainTextEdit>(*Dialog, "LogList")->accessibleName();
             ChildNamed<QPushButton>(*Dialog, "Btn_OK")->click();
         });
         H().Trigger("MM_Help_ViewLog");
         QCOMPARE(title, expected("Title_ViewLog"));
+        QCOMPARE(logName, expected("Label_LogLines"));
+
+        // Switched while running, the names follow as the captions do.
+        H().Trigger("MM_Setting_Language_English");
+        const TLanguageStrings english = TLanguageStrings::FromBytes(ReadBytes(H().Folder.FilePath(QStringLiteral("Language.ENU"))));
+        QCOMPARE(H().Find<QWidget>("Edit_EndAddr")->accessibleDescription(), english.Value(QStringLiteral("Label_RangeLast")));
+        QCOMPARE(H().Find<QWidget>("ProgressBar")->accessibleName(), english.Value(QStringLiteral("Label_WorkProgress")));
     }
 
     // Closing asks about changed data; a cancelled save dialog keeps the

@@ -107,6 +107,7 @@ const QList<QStringList> &Groups()
             {"Label_NameListDisplayMode_0", "Label_NameListDisplayMode_1"},
             {"Label_WorkingMode_0", "Label_WorkingMode_1"},
             {"Label_DisplayMode_0", "Label_DisplayMode_1"},
+            {"Label_RangeFirst", "Label_RangeLast"},
             {"Language_English", "Language_French", "Language_German", "Language_Italian", "Language_Portuguese",
              "Language_Spanish", "Language_Turkish", "Language_Slovak", "Language_Russian", "Language_Czech"},
             {"Label_MM_File_New", "Label_MM_File_Open", "Label_MM_File_Save", "Label_MM_File_SaveAs",

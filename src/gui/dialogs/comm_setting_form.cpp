@@ -40,7 +40,7 @@ TCommSettingForm::TCommSettingForm(TPrompts &Prompts, QWidget *Parent)
     FLabelComPort->setBuddy(FEditComPort);
     FLabelBaudRate->setBuddy(FEditBaudRate);
     FLabelPortTarget->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ShowsValue(FLabelPortTarget, nullptr, QStringLiteral("Port device"));
+    ShowsValue(FLabelPortTarget);
 
     bool configListed = false;
     for (const TPortTarget &target : ListPorts(ListedPorts)) {
@@ -124,6 +124,7 @@ void TCommSettingForm::ApplyLanguage()
     FLabelBaudRate->setText(Txt::Label_BaudRate);
     FEditComPort->setAccessibleName(Txt::Label_ComPort);
     FEditBaudRate->setAccessibleName(Txt::Label_BaudRate);
+    FLabelPortTarget->setAccessibleDescription(Txt::Label_PortDevice);
     setWindowTitle(Txt::Title_ComSetting);
 }
 

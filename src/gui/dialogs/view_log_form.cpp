@@ -12,7 +12,7 @@ TViewLogForm::TViewLogForm(TPrompts &Prompts, QWidget *Parent)
 {
     setObjectName(QStringLiteral("TViewLogForm"));
     FLogList->setObjectName(QStringLiteral("LogList"));
-    FLogList->setAccessibleName(QStringLiteral("Log"));
+    FLogList->setAccessibleName(Txt::Label_LogLines);
     FLogList->setReadOnly(true);
     FLogList->setLineWrapMode(QPlainTextEdit::NoWrap);
     FLogList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

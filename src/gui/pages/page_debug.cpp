@@ -116,9 +116,9 @@ void TPageDebug::ApplyLanguage()
 {
     FLabelPDebugUserCode->setText(Txt::Label_PDebugUserCode);
     FEditStartAddr->setAccessibleName(Txt::Label_PDebugUserCode);
-    FEditStartAddr->setAccessibleDescription(QStringLiteral("first"));
+    FEditStartAddr->setAccessibleDescription(Txt::Label_RangeFirst);
     FEditEndAddr->setAccessibleName(Txt::Label_PDebugUserCode);
-    FEditEndAddr->setAccessibleDescription(QStringLiteral("last"));
+    FEditEndAddr->setAccessibleDescription(Txt::Label_RangeLast);
     FBtnOnlineCheck->setText(Txt::Btn_OnlineCheck);
     FBtnDiagnose->setText(Txt::Btn_Diagnose);
     FBtnPrintDebug->setText(Txt::Btn_PrintDebug);

@@ -37,10 +37,9 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, Q
     FBtnUpload->setMinimumWidth(110);
     FLabelUploadTip = new QLabel(this);
     FLabelUploadTip->setObjectName(QStringLiteral("Label_UploadTip"));
-    ShowsValue(FLabelUploadTip, nullptr, QStringLiteral("Status"));
+    ShowsValue(FLabelUploadTip);
     FProgressBar = new QProgressBar(this);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    FProgressBar->setAccessibleName(QStringLiteral("Progress"));
     FProgressBar->setFixedWidth(260);
     FProgressBar->setVisible(false);
     // The bar comes and goes; the row keeps its height.
@@ -96,6 +95,8 @@ void TDefDeviceWorkFrame::ApplyLanguage()
 {
     FBtnUpload->setText(Txt::Btn_Upload);
     FBtnUpload->setToolTip(Txt::Btn_UploadHint);
+    FLabelUploadTip->setAccessibleDescription(Txt::Label_WorkStatus);
+    FProgressBar->setAccessibleName(Txt::Label_WorkProgress);
     for (int i = 0; i < int(FTabs.size()); ++i) {
         FWorkPage->setTabText(i, *FTabs[std::size_t(i)].Caption);
         FTabs[std::size_t(i)].Widget->ApplyLanguage();

@@ -30,13 +30,12 @@ inline QLabel *NamedLabel(QWidget *Parent, const char *Name)
 // readable: its accessible interface reports what it shows, and Caption,
 // when given, names it through the labelled-by relation, so a screen reader
 // says "Model, VZR40". The label must carry no accessible name of its own,
-// which would hide the value; Description says what a value without a
-// caption is. SetValue changes what it shows.
-inline void ShowsValue(QLabel *Value, QLabel *Caption = nullptr, const QString &Description = QString())
+// which would hide the value; a value without a caption gets an accessible
+// description, set with the other texts so it follows the language.
+// SetValue changes what it shows.
+inline void ShowsValue(QLabel *Value, QLabel *Caption = nullptr)
 {
     Value->setAccessibleName(QString());
-    if (!Description.isEmpty())
-        Value->setAccessibleDescription(Description);
     if (Caption)
         Caption->setBuddy(Value);
 }
