@@ -43,6 +43,7 @@ public:
     void SetStatusText(const QString &Text) override;
     void HideProgress() override;
     void LetWindowRepaint() override;
+    bool Repainting() const override { return FRepainting > 0; }
 
     void SetBusy(bool On) override;
     int BusyDepth() const { return FBusy; }
@@ -59,4 +60,5 @@ private:
     QPointer<QLabel> FTip;
     int FPos = 0;
     int FBusy = 0;
+    int FRepainting = 0;
 };
