@@ -1,12 +1,16 @@
 #include <QtTest>
 
 #include <QDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "gui/dialogs/qt_prompts.h"
 #include "gui/gui_harness.h"
+#include "gui/screen_check.h"
 #include "gui/main_form.h"
 #include "gui/pages/work_frame.h"
 #include "l10n/language_str.h"
@@ -193,6 +197,61 @@ private slots:
         FPrompts.Answer = false;
         FWindow->close();
         QVERIFY(!FWindow->isVisible());
+    }
+
+    // Deleting every card in the card view: the progress bar counts them
+    // while the dialog keeps repainting over the window.
+    void cardViewDeleteShowsProgress()
+    {
+        ShowAccessDevicePage();
+        FPrompts.Answer = true;
+        auto *bar = FWindow->DefDeviceWorkFrame()->ProgressBar();
+        QPointer<QDialog> view;
+        int seenAt = -1;
+        int seenMax = 0;
+        bool shot = false;
+        // The dialog's buttons pressed from a timer of their own: a timer
+        // does not tick again while its own slot runs.
+        QTimer press;
+        press.setInterval(20);
+        connect(&press, &QTimer::timeout, [&] {
+            if (view || !(view = qobject_cast<QDialog *>(QApplication::activeModalWidget())))
+                return;
+            ChildNamed<QPushButton>(*view, "Btn_SelAll")->click();
+            ChildNamed<QPushButton>(*view, "Btn_Delete")->click();
+            view->accept();
+        });
+        press.start();
+        TTicks ticks;
+        ticks.OnTick = [&](int) {
+            if (!view)
+                return;
+            if (bar->isVisible() && bar->value() > 0 && bar->value() < bar->maximum() && seenAt < 0) {
+                seenAt = bar->value();
+                seenMax = bar->maximum();
+            }
+            if (!shot && bar->isVisible() && bar->value() >= bar->maximum() / 2) {
+                shot = true;
+                QPixmap screen = FWindow->grab();
+                QPainter painter(&screen);
+                painter.drawPixmap(view->geometry().topLeft() - FWindow->geometry().topLeft(), view->grab());
+                painter.end();
+                SaveScreen(*FWindow, QStringLiteral("window_waits_card_view_delete"));
+                const QString dir = qEnvironmentVariable("VZR40_SCREENSHOT_DIR");
+                if (!dir.isEmpty())
+                    screen.save(dir + QStringLiteral("/window_waits_card_view_delete_over.png"));
+            }
+        };
+        const int before = int(FH->Sim().ReceivedFrames().size());
+        Button("Btn_DeleteAccess")->click();
+        QVERIFY(view.isNull() || !view->isVisible());
+        QCOMPARE(FH->Sim().State().Cards.size(), 0);
+        QVERIFY2(seenAt > 0, "the progress bar was not seen counting");
+        QCOMPARE(seenMax, StationCards);
+        QVERIFY(!bar->isVisible());
+        const int frames = int(FH->Sim().ReceivedFrames().size()) - before;
+        QVERIFY2(ticks.Count() >= 2 * frames,
+                 qPrintable(QStringLiteral("%1 ticks during %2 exchanges").arg(ticks.Count()).arg(frames)));
     }
 };
 
