@@ -110,7 +110,9 @@ private slots:
     void cleanup()
     {
         FWindow.reset();
+        const QString problems = FH->Problems();
         FH.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     // Upload, a card backup and a restore: the timer ticks several times an
@@ -137,16 +139,11 @@ private slots:
         FPrompts.File = file;
         FPrompts.Answer = true;
         // The card view before a restore, confirmed as soon as it shows.
-        int viewsConfirmed = 0;
-        QTimer confirm;
-        confirm.setInterval(20);
-        connect(&confirm, &QTimer::timeout, [&] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                dialog->accept();
-                ++viewsConfirmed;
-            }
-        });
-        confirm.start();
+        const bool restore = button == QLatin1String("Btn_RestoreAccess");
+        if (restore)
+            FH->Dialogs.Expect(QStringLiteral("TCardViewForm"), [](QWidget *View) {
+                static_cast<QDialog *>(View)->accept();
+            });
 
         TTicks ticks;
         Button(qPrintable(button))->click();
@@ -155,7 +152,7 @@ private slots:
         const int frames = int(FH->Sim().ReceivedFrames().size());
         QVERIFY2(ticks.Count() >= 2 * frames,
                  qPrintable(QStringLiteral("%1 ticks during %2 exchanges").arg(ticks.Count()).arg(frames)));
-        QCOMPARE(viewsConfirmed, button == QLatin1String("Btn_RestoreAccess") ? 1 : 0);
+        QCOMPARE(FH->Dialogs.Waiting(), 0);
     }
 
     // What a timer run during a wait asks for: closing the window is refused
@@ -210,18 +207,14 @@ private slots:
         int seenAt = -1;
         int seenMax = 0;
         bool shot = false;
-        // The dialog's buttons pressed from a timer of their own: a timer
-        // does not tick again while its own slot runs.
-        QTimer press;
-        press.setInterval(20);
-        connect(&press, &QTimer::timeout, [&] {
-            if (view || !(view = qobject_cast<QDialog *>(QApplication::activeModalWidget())))
-                return;
+        // The dialog's buttons pressed outside the ticking timer's slot: a
+        // timer does not tick again while its own slot runs.
+        FH->Dialogs.Expect(QStringLiteral("TCardViewForm"), [&](QWidget *Dialog) {
+            view = static_cast<QDialog *>(Dialog);
             ChildNamed<QPushButton>(*view, "Btn_SelAll")->click();
             ChildNamed<QPushButton>(*view, "Btn_Delete")->click();
             view->accept();
         });
-        press.start();
         TTicks ticks;
         ticks.OnTick = [&](int) {
             if (!view)
