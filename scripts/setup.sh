@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-svg-dev
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info groff man-db
   xvfb xauth
+  stress-ng
 )
 
 missing=()

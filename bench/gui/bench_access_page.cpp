@@ -5,8 +5,8 @@
 //  - the event loop's largest gap during a 1000-card Backup to File and
 //    Restore From File (which backs the door station up, clears it and
 //    writes the 1000 back).
-// Goals: the file shown within 100 ms; no gap longer than one card frame's
-// wire time plus 50 ms. Nothing is asserted.
+// Goals: the file shown within 100 ms; no gap longer than 30 ms, however
+// long a card frame takes on the wire. Nothing is asserted.
 #include <cstdio>
 
 #include <QApplication>
@@ -28,8 +28,8 @@ constexpr int Cards = 1000;
 
 void Report(const char *What, const TGaps &Gaps, const QStringList &Messages)
 {
-    std::printf("%s: %.0f ms, largest gap %.1f ms (%d ticks); %s\n", What, Gaps.TotalMs, Gaps.LargestMs, Gaps.Ticks,
-                qPrintable(Messages.join(QStringLiteral("; "))));
+    std::printf("%s: %.0f ms, largest gap %.1f ms ending at %.0f ms (%d ticks); %s\n", What, Gaps.TotalMs,
+                Gaps.LargestMs, Gaps.LargestEndMs, Gaps.Ticks, qPrintable(Messages.join(QStringLiteral("; "))));
 }
 
 } // namespace
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
 
     const int frameBytes = 6 + 3 + CardCodec::MaxCardsInFrame * 6;
     std::printf("paced simulator, %d cards; a card frame %d bytes = %.0f ms on the wire, goal: no gap above %.0f ms\n",
-                Cards, frameBytes, WireMs(frameBytes), WireMs(frameBytes) + 50);
+                Cards, frameBytes, WireMs(frameBytes), GapGoalMs);
 
     pager->setCurrentIndex(TCardFilePage::FilePagerIndex);
     prompts.OpenFile = file;

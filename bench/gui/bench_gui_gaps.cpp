@@ -3,8 +3,8 @@
 // during a Room Table download against the simulator pacing its bytes at
 // 9615 baud, with each operation's total time. The window runs as it does
 // for a person (progress bar, message boxes answered at once), offscreen
-// when there is no display. The goal is no gap longer than one frame's
-// wire time plus 50 ms; nothing is asserted.
+// when there is no display. The goal is no gap longer than 30 ms, however
+// long a frame takes on the wire; nothing is asserted.
 #include <algorithm>
 #include <cstdio>
 
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     const int longest = 6 + 4 + CallTableChunk * TCallTableItem::PackSize;
     std::printf("paced simulator, %d names, %d user codes; longest frame %d bytes = %.0f ms on the wire, "
                 "goal: no gap above %.0f ms\n",
-                RoomTableRows, RoomTableRows, longest, WireMs(longest), WireMs(longest) + 50);
+                RoomTableRows, RoomTableRows, longest, WireMs(longest), GapGoalMs);
     for (int run = 1; run <= runs; ++run) {
         prompts.Messages.clear();
         const TGaps up = Measure(upload);

@@ -39,6 +39,8 @@ public:
 struct TGaps {
     double TotalMs = 0;
     double LargestMs = 0;
+    // When the largest gap ended, from the click.
+    double LargestEndMs = 0;
     int Ticks = 0;
 };
 
@@ -53,6 +55,8 @@ inline TGaps Measure(QPushButton *Button)
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        if (double(now - last) / 1e6 > gaps.LargestMs)
+            gaps.LargestEndMs = double(now) / 1e6;
         gaps.LargestMs = std::max(gaps.LargestMs, double(now - last) / 1e6);
         last = now;
         ++gaps.Ticks;
@@ -65,6 +69,11 @@ inline TGaps Measure(QPushButton *Button)
     gaps.TotalMs = double(end) / 1e6;
     return gaps;
 }
+
+// The window waits for a reply in slices and repaints between them: no gap
+// in the event loop during a device operation should be longer than this,
+// whatever a frame's wire time.
+constexpr double GapGoalMs = 30;
 
 // Wire time of so many bytes at 9615 baud, ten bits a byte.
 inline double WireMs(int Bytes)

@@ -36,6 +36,9 @@ public:
     // Lets the window repaint without taking input and without moving the
     // bar: between the exchanges of a step that does not advance it.
     virtual void LetWindowRepaint() {}
+    // True while StepProgress or LetWindowRepaint lets the window run: what
+    // runs then (a timer) must not start a device operation.
+    virtual bool Repainting() const { return false; }
 
     // Nested calls balance: the cursor is normal again after the last off.
     virtual void SetBusy(bool On) = 0;

@@ -52,7 +52,8 @@ std::uint8_t FrameCode(const QByteArray &Frame)
 
 } // namespace
 
-void TRS485CommThread::ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
+void TRS485CommThread::ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result,
+                                      const TWaitPump &WhileWaiting)
 {
     Result.ReturnCmd.reset();
     Result.ExecuteSucc = false;
@@ -82,6 +83,7 @@ void TRS485CommThread::ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResu
     const std::uint32_t placeTick = c.PlaceTick;
     const std::int64_t limit = std::int64_t(std::max(c.CommandTimeout, 0)) + ExecuteGraceMs;
     SignalWake();
+    std::uint32_t pumpTick = placeTick;
 
     for (;;) {
         if (c.Seq == seq && c.CacheState == ccsReturn) {
@@ -106,7 +108,20 @@ void TRS485CommThread::ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResu
             Result.ExecuteTimeOut = true;
             return;
         }
-        slot.Done.wait_for(lock, std::chrono::milliseconds(limit - spent + 1));
+        if (!WhileWaiting) {
+            slot.Done.wait_for(lock, std::chrono::milliseconds(limit - spent + 1));
+            continue;
+        }
+        const std::int64_t sincePump = TickDiff(pumpTick);
+        if (sincePump >= WaitPumpMs) {
+            // The seq check above sees a command placed meanwhile.
+            lock.unlock();
+            WhileWaiting();
+            pumpTick = GetTickCount32();
+            lock.lock();
+            continue;
+        }
+        slot.Done.wait_for(lock, std::chrono::milliseconds(std::min(limit - spent + 1, WaitPumpMs - sincePump)));
     }
 }
 

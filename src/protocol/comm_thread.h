@@ -76,11 +76,19 @@ public:
 
     void SetOnNewDevice(TNewDeviceHandler Handler) { FOnNewDevice = std::move(Handler); }
 
+    // Called on the waiting thread while ExecuteCommand waits for the
+    // outcome: a window repaints and runs its timers in it.
+    using TWaitPump = std::function<void()>;
+    // How often the pump runs while a command waits.
+    static constexpr int WaitPumpMs = 10;
+
     // Places the packed Cmd in the slot and blocks until this thread reports
     // the outcome, or CommandTimeout + 2000 ms after placing. A command
     // placed while the port is closed, or when the port is lost, fails at
-    // once: no reply can come.
-    void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result);
+    // once: no reply can come. With a pump, the wait is cut into slices of
+    // at most WaitPumpMs and the pump runs between them, the slot unlocked;
+    // the outcome is taken as soon as it is reported, either way.
+    void ExecuteCommand(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result, const TWaitPump &WhileWaiting = {});
     // All log lines in order; the log is emptied.
     QStringList TakeLogLines();
     // All queued trace records in order; the queue is emptied.

@@ -36,6 +36,9 @@ void TCardOperations::CheckDeviceLinked()
 
 std::unique_ptr<TDeviceCmd_C0_R> TCardOperations::TryReadCardSummary()
 {
+    // The first exchange of every card operation: the window repaints
+    // during it as during the rest.
+    const TDeviceOperation operation(FContext);
     TDeviceCmd_C0_S cmd;
     cmd.SetTimeOutLen(SummaryTimeOut);
     return ExecuteForReply<TDeviceCmd_C0_R>(FContext.Link, cmd);

@@ -112,15 +112,24 @@ void TCardViewLogic::DeleteSelected()
 
     TField &cardNo = Query_Access.FieldByName(AccessField::CardNo);
     TField &selected = Query_Access.FieldByName(AccessField::Selected);
+    int ticked = 0;
+    for (int row = 0; row < Query_Access.RecordCount(); ++row)
+        ticked += Selected(row) ? 1 : 0;
     int removed = 0;
     {
         const TDeviceOperation operation(FContext);
+        const TProgressScope progress(FContext.Prompts);
+        if (ticked > 0) {
+            FContext.Prompts.SetProgressMax(ticked);
+            FContext.Prompts.StepProgress(0);
+            FContext.Prompts.SetStatusText(Txt::APP_Downloading);
+        }
         Query_Access.Last();
         while (!Query_Access.IsEmpty() && !Query_Access.Bof()) {
             if (selected.AsBoolean()) {
                 DeleteCardFromDevice(cardNo.AsString());
                 Query_Access.Delete();
-                ++removed;
+                FContext.Prompts.StepProgress(++removed);
             } else {
                 Query_Access.Prior();
             }

@@ -1,5 +1,7 @@
 #include "workspace/device_link.h"
 
+#include <QScopeGuard>
+
 #include "protocol/commands_roomtable.h"
 #include "protocol/device_cmd.h"
 
@@ -15,12 +17,14 @@ bool TCommThreadLink::DeviceLinked() const
 
 void TCommThreadLink::Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result)
 {
-    if (!FThread) {
+    if (!FThread || FWaiting) {
         Result = TCmdExecuteResult();
         Result.ExecuteTimeOut = true;
         return;
     }
-    FThread->ExecuteCommand(Cmd, Result);
+    FWaiting = true;
+    const auto done = qScopeGuard([this] { FWaiting = false; });
+    FThread->ExecuteCommand(Cmd, Result, FPump);
 }
 
 void TCommThreadLink::SetDetectDev(bool On)

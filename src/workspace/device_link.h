@@ -23,6 +23,10 @@ public:
     virtual bool DeviceLinked() const = 0;
     // ExecuteCommand: places the packed command and waits for the outcome.
     virtual void Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result) = 0;
+    // While Execute waits for a reply, Pump runs every few milliseconds (a
+    // window repaints and runs its timers in it); an empty one ends that.
+    // A link that cannot cut its wait into slices ignores it.
+    virtual void SetWaitPump(TRS485CommThread::TWaitPump Pump) { (void)Pump; }
     virtual void SetDetectDev(bool On) = 0;
     virtual void SetTracing(bool On) = 0;
     virtual std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords() = 0;
@@ -40,7 +44,10 @@ public:
     TRS485CommThread *Thread() const { return FThread; }
 
     bool DeviceLinked() const override;
+    // One exchange at a time: an exchange asked for from inside the pump of
+    // a waiting one fails at once and leaves the slot to the waiting one.
     void Execute(const TBaseDeviceCmd &Cmd, TCmdExecuteResult &Result) override;
+    void SetWaitPump(TRS485CommThread::TWaitPump Pump) override { FPump = std::move(Pump); }
     void SetDetectDev(bool On) override;
     void SetTracing(bool On) override;
     std::vector<std::unique_ptr<TDeviceCmd_91_R>> TakeTraceRecords() override;
@@ -48,4 +55,6 @@ public:
 
 private:
     TRS485CommThread *FThread;
+    TRS485CommThread::TWaitPump FPump;
+    bool FWaiting = false;
 };

@@ -15,10 +15,19 @@ class TDevice_VZR40;
 // state of the document and of its operations. Two workspaces in one
 // process share nothing.
 struct TWorkspaceContext {
+    // While a device operation waits for a reply, the window repaints and
+    // runs its timers (never takes input), as it does between exchanges.
     TWorkspaceContext(TDeviceLink &Link, TDevice_VZR40 &Device, TPrompts &Prompts)
         : Link(Link), Device(Device), Prompts(Prompts)
     {
+        Link.SetWaitPump([this] {
+            if (OperationRunning())
+                this->Prompts.LetWindowRepaint();
+        });
     }
+    ~TWorkspaceContext() { Link.SetWaitPump({}); }
+    TWorkspaceContext(const TWorkspaceContext &) = delete;
+    TWorkspaceContext &operator=(const TWorkspaceContext &) = delete;
 
     TDeviceLink &Link;
     TDevice_VZR40 &Device;
@@ -46,9 +55,13 @@ struct TWorkspaceContext {
 // display lets timers through while a sequence waits between commands).
 class TDeviceOperation {
 public:
+    // Ends the action silently when something run while the window
+    // repaints (a timer) started it: the running operation goes on alone.
     explicit TDeviceOperation(TWorkspaceContext &Context)
         : FContext(Context), FBusy(Context.Prompts)
     {
+        if (FContext.Prompts.Repainting())
+            SilentAbort();
         ++FContext.OperationDepth;
     }
     ~TDeviceOperation() { --FContext.OperationDepth; }

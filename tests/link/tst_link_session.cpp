@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "protocol/commands_param.h"
 #include "sim/door_station_sim.h"
 #include "workspace/link_session.h"
 
@@ -126,6 +127,55 @@ private slots:
         session.Stop();
         QVERIFY(!session.Running());
         QVERIFY(!session.TakeNewDevice());
+    }
+
+    // With a pump, the link runs it while an exchange waits for the paced
+    // reply; an exchange asked for from inside the pump fails at once, and
+    // the waiting one still gets its reply. Without one it waits plainly.
+    void waitPump()
+    {
+        TSimOptions o;
+        o.Port = 1;
+        o.PortDir = FDir.path();
+        o.Pace = true;
+        FSim = std::make_unique<TDoorStationSim>(o);
+        QVERIFY(FSim->Start());
+        TLinkSession session;
+        session.Start(1, 9615);
+        QTRY_VERIFY_WITH_TIMEOUT(session.Link().DeviceLinked(), WaitMs);
+        TDeviceLink &link = session.Link();
+        int pumped = 0;
+        int nestedFailed = 0;
+        link.SetWaitPump([&] {
+            if (pumped++ > 0)
+                return;
+            TDeviceCmd_31_S nested;
+            nested.SetWantReturnData(true);
+            nested.DoPacking();
+            TCmdExecuteResult result;
+            link.Execute(nested, result);
+            nestedFailed += result.ExecuteTimeOut && !result.ExecuteSucc ? 1 : 0;
+        });
+        TDeviceCmd_31_S cmd;
+        cmd.SetWantReturnData(true);
+        cmd.DoPacking();
+        TCmdExecuteResult result;
+        link.Execute(cmd, result);
+        QVERIFY(result.ExecuteSucc);
+        QVERIFY(dynamic_cast<TDeviceCmd_31_R *>(result.ReturnCmd.get()));
+        // The paced exchange takes tens of milliseconds.
+        QVERIFY2(pumped >= 2, qPrintable(QString::number(pumped)));
+        QCOMPARE(nestedFailed, 1);
+        int sent = 0;
+        for (const auto &frame : FSim->ReceivedFrames())
+            sent += frame.Code == 0x31 ? 1 : 0;
+        QCOMPARE(sent, 1);
+
+        link.SetWaitPump({});
+        pumped = 0;
+        link.Execute(cmd, result);
+        QVERIFY(result.ExecuteSucc);
+        QCOMPARE(pumped, 0);
     }
 };
 

@@ -93,7 +93,7 @@ private slots:
     {
         FPrompts.Clear();
         FView = TFakeView();
-        FContext = std::make_unique<TWorkspaceContext>(TWorkspaceContext {FNoLink, FDevice, FPrompts});
+        FContext = std::make_unique<TWorkspaceContext>(FNoLink, FDevice, FPrompts);
         FContext->UnbrokenWrites = &FView;
         FPage = std::make_unique<TRoomTablePage>(*FContext);
         FPage->SetView(FView);

@@ -532,6 +532,24 @@ private slots:
         QCOMPARE(W.Prompts.Errors(), QStringList {Txt::APP_CommError});
     }
 
+    // The progress bar's moves recorded since event From: "max N", "at N",
+    // "hide".
+    QStringList ProgressSince(std::size_t From) const
+    {
+        QStringList out;
+        const auto &events = W.Prompts.Events();
+        for (std::size_t i = From; i < events.size(); ++i) {
+            const auto &e = events[i];
+            if (e.Kind == TScriptedPrompts::TKind::ProgressMax)
+                out << QStringLiteral("max %1").arg(e.Value);
+            else if (e.Kind == TScriptedPrompts::TKind::Progress)
+                out << QStringLiteral("at %1").arg(e.Value);
+            else if (e.Kind == TScriptedPrompts::TKind::HideProgress)
+                out << QStringLiteral("hide");
+        }
+        return out;
+    }
+
     // Delete Card: the ticked cards go, last row first, one 0xC3 each.
     void deleteCards()
     {
@@ -540,6 +558,7 @@ private slots:
         int viewCount = -1;
         int countAfter = -1;
         int rowsAfter = -1;
+        QStringList progress;
         W.View.OnShowCardView = [&](TCardViewLogic &View) {
             viewCount = View.CardCount();
             if (!View.Deleted() || !View.OkIsClose())
@@ -548,7 +567,9 @@ private slots:
             View.SetSelected(14, true);
             View.SetSelected(15, true);
             W.Prompts.AnswerYesNo(true);
+            const std::size_t from = W.Prompts.Events().size();
             View.Btn_DeleteClick();
+            progress = ProgressSince(from);
             for (int row = 0; row < View.Query_Access.RecordCount(); ++row)
                 if (View.Selected(row))
                     return false;
@@ -566,6 +587,8 @@ private slots:
         QCOMPARE(deleted, (QStringList {before[15].CardNo, before[14].CardNo, before[2].CardNo}));
         QCOMPARE(W.Sim->State().Cards.size(), 13);
         QCOMPARE(W.Prompts.Infos(), QStringList {Txt::APP_DeleteComplete});
+        // The bar counts the ticked cards as they go, then hides.
+        QCOMPARE(progress, (QStringList {"max 3", "at 0", "at 1", "at 2", "at 3", "hide"}));
     }
 
     // Nothing ticked, No to the question, a failure at the second card, and
@@ -576,10 +599,16 @@ private slots:
         QTest::addColumn<int>("sent");
         QTest::addColumn<int>("rowsLeft");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("nothing ticked") << "none" << 0 << 16 << QStringList {"info: " + Txt::APP_NoSelectedCard};
-        QTest::newRow("answered No") << "no" << 0 << 16 << QStringList {};
-        QTest::newRow("second card fails") << "fail" << 1 << 15 << QStringList {"error: " + Txt::APP_DownloadFail};
-        QTest::newRow("device lost") << "unlinked" << 0 << 16 << QStringList {"error: " + Txt::APP_DeviceOnlineError};
+        QTest::addColumn<QStringList>("progress");
+        const QStringList none {"hide"};
+        const QStringList started {"max 2", "at 0"};
+        QTest::newRow("nothing ticked") << "none" << 0 << 16 << QStringList {"info: " + Txt::APP_NoSelectedCard}
+                                        << none;
+        QTest::newRow("answered No") << "no" << 0 << 16 << QStringList {} << QStringList {};
+        QTest::newRow("second card fails") << "fail" << 1 << 15 << QStringList {"error: " + Txt::APP_DownloadFail}
+                                           << (started + QStringList {"at 1", "hide"});
+        QTest::newRow("device lost") << "unlinked" << 0 << 16 << QStringList {"error: " + Txt::APP_DeviceOnlineError}
+                                     << (started + QStringList {"hide"});
     }
     void deleteOutcomes()
     {
@@ -587,6 +616,7 @@ private slots:
         QFETCH(int, sent);
         QFETCH(int, rowsLeft);
         QFETCH(QStringList, messages);
+        QFETCH(QStringList, progress);
         QString mcardAdd;
         QString mcardDel;
         const auto cards = FCards->ReadDeviceCards(mcardAdd, mcardDel);
@@ -604,10 +634,13 @@ private slots:
         if (kind == QLatin1String("unlinked"))
             W.Link.Linked = false;
         const int before = W.Codes().size();
+        const std::size_t from = W.Prompts.Events().size();
         try {
             view.Btn_DeleteClick();
         } catch (const ESilentAbort &) {
         }
+        QCOMPARE(ProgressSince(from), progress);
+        QVERIFY(!W.Prompts.ProgressVisible());
         QCOMPARE(W.Codes().size() - before, sent);
         QCOMPARE(view.Query_Access.RecordCount(), rowsLeft);
         if (kind != QLatin1String("no"))

@@ -141,14 +141,16 @@ void TQtPrompts::StepProgress(int N)
         FBar->setVisible(true);
         FBar->repaint();
     }
-    // Paints and timers, no clicks or keys: the sequence goes on only
-    // after this returns.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetWindowRepaint();
 }
 
 void TQtPrompts::LetWindowRepaint()
 {
+    // Paints and timers, no clicks or keys: the sequence goes on only
+    // after this returns.
+    ++FRepainting;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --FRepainting;
 }
 
 void TQtPrompts::SetStatusText(const QString &Text)

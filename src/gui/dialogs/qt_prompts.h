@@ -44,6 +44,7 @@ public:
     void SetStatusText(const QString &Text) override;
     void HideProgress() override;
     void LetWindowRepaint() override;
+    bool Repainting() const override { return FRepainting > 0; }
 
     void SetBusy(bool) override {}
 
@@ -58,4 +59,5 @@ private:
     QPointer<QProgressBar> FBar;
     QPointer<QLabel> FTip;
     int FPos = 0;
+    int FRepainting = 0;
 };

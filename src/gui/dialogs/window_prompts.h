@@ -29,6 +29,7 @@ public:
     void SetStatusText(const QString &Text) override { FShown.SetStatusText(Text); }
     void HideProgress() override { FShown.HideProgress(); }
     void LetWindowRepaint() override { FShown.LetWindowRepaint(); }
+    bool Repainting() const override { return FShown.Repainting(); }
 
     void SetBusy(bool On) override;
     // True while the busy cursor is up.
