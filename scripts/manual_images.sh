@@ -43,7 +43,7 @@ shoot tst_gui_page_screens pagesFit:English
 shoot tst_access_screens subPages:English dialogs:English
 shoot tst_gui_screens everyLanguage:English portGone logAndSplash
 shoot tst_page_debug fitsInEveryLanguage voltageColumnsFollowTheLastRun
-shoot tst_page_trace fitsInEveryLanguage
+shoot tst_page_trace fitsInEveryLanguage:ENU
 
 # manual picture <- suite/shot
 pictures=(
@@ -55,7 +55,7 @@ pictures=(
   window_access_file:tst_access_screens/access_file_ENU
   window_roomtable:tst_gui_page_screens/roomtable_ENU
   window_debug:tst_page_debug/debug_english_Diagnose
-  window_trace:tst_page_trace/trace_english
+  window_trace:tst_page_trace/trace_ENU
   window_unplugged:tst_gui_screens/main_unplugged
   dialog_com_setting:tst_gui_screens/com_setting_ENU
   dialog_card_input:tst_access_screens/card_input_ENU
