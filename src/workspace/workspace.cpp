@@ -148,7 +148,7 @@ TGivenFileKind TDeviceWorkspace::OpenGivenFile(const QString &FileName)
         // not a file of the wrong kind.
         const TUserFile file = UserFile(FileName);
         if (file.Kind == TUserFileKind::Missing)
-            FContext.Prompts.ShowErrorAbort(QStringLiteral("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(FileName)));
+            FContext.Prompts.ShowErrorAbort(Txt::APP_FileNotExist.arg(QDir::toNativeSeparators(FileName)));
         if (file.Kind != TUserFileKind::Regular)
             FContext.Prompts.ShowErrorAbort(NotAFileMessage(FileName, file, QStringLiteral("a device file or an access card file")));
         FContext.Prompts.ShowErrorAbort(QString(Txt::APP_UnknownFileKind).replace(QLatin1String("%s"), QuotedPath(FileName)));
