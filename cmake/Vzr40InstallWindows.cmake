@@ -15,14 +15,50 @@ configure_file("${VZR40_MANUAL_PDF}" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/KZConfig
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets PrintSupport Test)
 
-# The icon Windows shows for the program file, its Start-menu entry and in
+# The window program is a Windows program: started from the Start menu or a
+# file, it opens no console window, and closing a console cannot end it in
+# the middle of a download. vzr40ctl stays a console program.
+set_target_properties(vzr40-config PROPERTIES WIN32_EXECUTABLE ON)
+
+# The icon Windows shows for the program files, the Start-menu entries and in
 # Apps: the Linux build's pictures in one .ico.
 set(VZR40_ICON "" CACHE FILEPATH "vzr40-config.ico")
-if(EXISTS "${VZR40_ICON}")
-  enable_language(RC)
-  file(WRITE "${CMAKE_BINARY_DIR}/vzr40-config.rc" "1 ICON \"${VZR40_ICON}\"\n")
-  target_sources(vzr40-config PRIVATE "${CMAKE_BINARY_DIR}/vzr40-config.rc")
-endif()
+
+# Version information (Explorer's Properties), the application manifest (run
+# with the user's own rights, made for Windows 10 and 11, paths beyond 260
+# characters; the DPI is Qt's to set) and the icon of a program.
+enable_language(RC)
+set(VZR40_PUBLISHER "VZR40 configuration tool maintainers")
+function(vzr40_windows_resources target description)
+  set(VZR40_RC_NAME ${target})
+  set(VZR40_RC_DESCRIPTION "${description}")
+  set(VZR40_RC_PUBLISHER "${VZR40_PUBLISHER}")
+  set(VZR40_RC_COPYRIGHT "Copyright 2026 the authors of the VZR40 configuration tool")
+  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
+  set(version4)
+  foreach(i RANGE 3)
+    list(GET parts ${i} part)
+    if(part STREQUAL "")
+      set(part 0)
+    endif()
+    list(APPEND version4 ${part})
+  endforeach()
+  list(JOIN version4 "." VZR40_RC_VERSION4)
+  list(JOIN version4 "," VZR40_RC_VERSION_COMMAS)
+  set(VZR40_RC_MANIFEST "${CMAKE_BINARY_DIR}/${target}.manifest")
+  set(depends "${VZR40_RC_MANIFEST}")
+  set(VZR40_RC_ICON "")
+  if(EXISTS "${VZR40_ICON}")
+    set(VZR40_RC_ICON "1 ICON \"${VZR40_ICON}\"")
+    list(APPEND depends "${VZR40_ICON}")
+  endif()
+  configure_file("${PROJECT_SOURCE_DIR}/dist/windows/program.manifest.in" "${VZR40_RC_MANIFEST}" @ONLY)
+  configure_file("${PROJECT_SOURCE_DIR}/dist/windows/program.rc.in" "${CMAKE_BINARY_DIR}/${target}.rc" @ONLY)
+  set_source_files_properties("${CMAKE_BINARY_DIR}/${target}.rc" PROPERTIES OBJECT_DEPENDS "${depends}")
+  target_sources(${target} PRIVATE "${CMAKE_BINARY_DIR}/${target}.rc")
+endfunction()
+vzr40_windows_resources(vzr40-config "VZR40 Config")
+vzr40_windows_resources(vzr40ctl "VZR40 Config command-line tool")
 
 # The mingw-w64 runtime of the compiler that built the programs.
 set(VZR40_MINGW_RUNTIME)
@@ -58,16 +94,14 @@ vzr40_qt_file(VZR40_QT_STYLE Qt6::QWindowsVistaStylePlugin)
 
 file(COPY ${VZR40_QT_DLLS} ${VZR40_QT_TEST_DLL} ${VZR40_MINGW_RUNTIME}
   DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-file(COPY "${VZR40_QT_PLATFORM}" DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/platforms")
+# vzr40ctl draws its PDF reports on the offscreen platform, and the test
+# suites draw there, as on Linux.
+vzr40_qt_file(VZR40_QT_OFFSCREEN Qt6::QOffscreenIntegrationPlugin)
+file(COPY "${VZR40_QT_PLATFORM}" "${VZR40_QT_OFFSCREEN}" DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/platforms")
 file(COPY "${VZR40_QT_STYLE}" DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/styles")
-if(VZR40_TESTS)
-  # The test suites draw offscreen, as on Linux.
-  vzr40_qt_file(offscreen Qt6::QOffscreenIntegrationPlugin)
-  file(COPY "${offscreen}" DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/platforms")
-endif()
 
 install(TARGETS vzr40-config vzr40ctl RUNTIME DESTINATION .)
 install(FILES ${VZR40_LANG_FILES} "${VZR40_MANUAL_PDF}" ${VZR40_QT_DLLS} ${VZR40_MINGW_RUNTIME}
   DESTINATION .)
-install(FILES "${VZR40_QT_PLATFORM}" DESTINATION platforms)
+install(FILES "${VZR40_QT_PLATFORM}" "${VZR40_QT_OFFSCREEN}" DESTINATION platforms)
 install(FILES "${VZR40_QT_STYLE}" DESTINATION styles)

@@ -390,3 +390,4 @@ Label_WorkProgress=进度
 Label_LogLines=日志
 Label_RangeFirst=起始
 Label_RangeLast=结束
+APP_TextNotInCodePage=%1“%2”含有门口机代码页（%3）无法容纳的字符：%4。未向设备发送任何内容。

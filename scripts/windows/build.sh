@@ -2,8 +2,10 @@
 # Cross-builds the program for 64-bit Windows with mingw-w64 and the Qt and
 # pugixml of scripts/windows/toolchain.sh, and makes
 #   build/win/VZR40 Config/            the program folder, runs on its own
-#   build/win/vzr40-config-<v>-win64.zip   that folder, zipped
+#   build/win/vzr40-config-<v>-win64.zip   that folder, zipped as a portable copy
 #   build/win/vzr40-config-<v>-setup.exe   the installer
+# With $VZR40_SIGN_PFX (and $VZR40_SIGN_PASSWORD) the programs, the
+# installer and its uninstaller are signed (scripts/windows/sign.sh).
 # The user manual is typeset by a Linux build (its typesetter runs at build
 # time); that build also gives the simulator the Wine tests talk to.
 #
@@ -54,22 +56,25 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 folder=$build/"VZR40 Config"
 rm -rf "$folder"
 cmake --install "$build" --prefix "$folder" --strip >/dev/null
+# Signed when a certificate is given (README, "Signing").
+if [ -n "${VZR40_SIGN_PFX:-}" ]; then
+  bash scripts/windows/sign.sh "$folder/vzr40-config.exe" "$folder/vzr40ctl.exe"
+  echo "signed the programs with $VZR40_SIGN_PFX"
+fi
 echo "program folder: $folder"
 (cd "$folder" && find . -type f | sort | sed 's|^\./|  |')
 
+# The zip is a portable copy: the marker beside the programs keeps its
+# Config.xml there.
 zip=$build/vzr40-config-$version-win64.zip
-rm -f "$zip"
-(cd "$build" && zip -qr9 "$(basename "$zip")" "VZR40 Config")
+rm -rf "$build/zip" "$zip"
+mkdir -p "$build/zip"
+cp -al "$folder" "$build/zip/"
+cp dist/windows/portable.txt "$build/zip/VZR40 Config/"
+(cd "$build/zip" && zip -qr9 "$repo/$zip" "VZR40 Config")
+rm -rf "$build/zip"
 echo "zip: $zip"
 
 setup=$build/vzr40-config-$version-setup.exe
-files=$build/installer-files.nsh
-(cd "$folder" && find . -type f | sort | while IFS= read -r f; do
-  d=$(dirname "${f#./}"); printf '${VZR40_ENTRY} "%s" "%s"\n' "${d//\//\\}" "$(basename "$f")"
-done) >"$files"
-rm -f "$setup"
-makensis -V2 -DVERSION="$version" -DSOURCE="$(realpath "$folder")" -DFILES="$(realpath "$files")" \
-  -DICON="$(realpath "$build/vzr40-config.ico")" \
-  -DSIZE_KB="$(du -sk "$folder" | cut -f1)" -DOUTFILE="$(realpath "$build")/$(basename "$setup")" \
-  dist/windows/installer.nsi
+bash scripts/windows/installer.sh "$folder" "$version" "$setup" "$build/vzr40-config.ico"
 echo "installer: $setup"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests need (mingw-w64, Wine, NSIS,
-# Xvfb) and makes Qt 6.4.2 and pugixml for 64-bit Windows in a cache folder,
+# osslsigncode, Xvfb) and makes Qt 6.4.2 and pugixml for 64-bit Windows in a cache folder,
 # both from the sources Debian ships. A ready copy of the Qt build
 # (../shared/win-toolchain/ beside the clone, or $VZR40_WIN_READY_COPY) is
 # taken instead when its checksum matches. A stamp in each folder makes a
@@ -36,7 +36,7 @@ bash scripts/setup.sh
 PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
-  nsis zip unzip
+  nsis zip unzip osslsigncode openssl
   xvfb xauth imagemagick x11-utils xdotool strace
   cmake ninja-build qt6-base-dev qt6-base-dev-tools
   dpkg-dev xz-utils ca-certificates

@@ -28,6 +28,28 @@ void Report(const QString &Line)
     std::fprintf(stderr, "%s\n", qPrintable(Line));
 }
 
+// Config.xml in ConfigFolder, made when missing; false with the report in
+// Error when it cannot be written.
+bool WriteConfigBytes(const QByteArray &Data, QString *Error)
+{
+    const QString folder = ConfigFolder();
+    const QString path = folder + QLatin1String(ConfigFileName);
+    QString problem;
+    if (!QDir().mkpath(folder)) {
+        problem = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+    } else {
+        WriteFileAtomic(Data, path, problem);
+    }
+    if (problem.isEmpty())
+        return true;
+    const QString line = QStringLiteral("%1: cannot write %2 (%3)")
+                             .arg(QLatin1String(ConfigFileName), QDir::toNativeSeparators(path), problem);
+    Report(line);
+    if (Error)
+        *Error = line;
+    return false;
+}
+
 bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
 {
     pugi::xml_document doc;
@@ -45,23 +67,27 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
         }
     } writer;
     doc.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return WriteConfigBytes(writer.Data, Error);
+}
 
-    const QString folder = ConfigFolder();
-    const QString path = folder + QLatin1String(ConfigFileName);
+// A Config.xml that an earlier version left beside the program, where this
+// copy no longer keeps it: its settings move to ConfigFolder once. The old
+// file stays; the folder may not be ours to change.
+bool TakeOverEarlierConfig()
+{
+    const QString earlier = ProgramFolder() + QLatin1String(ConfigFileName);
+    if (QDir::cleanPath(ConfigFolder()) == QDir::cleanPath(ProgramFolder()))
+        return false;
+    QByteArray data;
     QString problem;
-    if (!QDir().mkpath(folder)) {
-        problem = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
-    } else {
-        WriteFileAtomic(writer.Data, path, problem);
+    if (!ReadUserFile(earlier, QStringLiteral("a configuration file"), data, problem)) {
+        if (problem.endsWith(QLatin1Char('.')))
+            problem.chop(1);
+        if (!problem.isEmpty())
+            Report(QStringLiteral("%1: %2; it is not taken over").arg(QLatin1String(ConfigFileName), problem));
+        return false;
     }
-    if (problem.isEmpty())
-        return true;
-    const QString line = QStringLiteral("%1: cannot write %2 (%3)")
-                             .arg(QLatin1String(ConfigFileName), QDir::toNativeSeparators(path), problem);
-    Report(line);
-    if (Error)
-        *Error = line;
-    return false;
+    return WriteConfigBytes(data, nullptr);
 }
 
 // Port and language of a Config.xml; false with Problem when it cannot be used.
@@ -130,7 +156,7 @@ QString ConfigFolder()
     const QString program = ProgramFolder();
     // The installed folder belongs to the package manager, even for root,
     // who may write anywhere.
-    if (!IsInstalledProgramFolder(program) && FolderWritable(program))
+    if (!IsInstalledProgramFolder(program) && ProgramFolderIsPortable(program))
         return program;
     return UserSettingsBase() + QLatin1String("/vzr40-config/");
 }
@@ -149,6 +175,8 @@ void CreateDefaultConfig()
 {
     const QFileInfo existing(ConfigFilePath());
     if (existing.exists() || existing.isSymLink())
+        return;
+    if (TakeOverEarlierConfig())
         return;
     QString code = QStringLiteral("ENU");
     const QString locale = LocaleLanguageCode();

@@ -14,10 +14,11 @@ extern int ConfigBaud;
 // fixed-name file are read from here.
 QString ProgramFolder();
 
-// Folder of Config.xml, ending with "/": ProgramFolder when it is writable
-// and not the installed program folder (<prefix>/lib/vzr40-config/),
-// otherwise $XDG_CONFIG_HOME/vzr40-config/ (~/.config/vzr40-config/), on
-// Windows %APPDATA%\vzr40-config\.
+// Folder of Config.xml, ending with "/": ProgramFolder for a portable copy
+// (ProgramFolderIsPortable: on Linux a writable folder that is not the
+// installed program folder <prefix>/lib/vzr40-config/, on Windows a folder
+// holding the portable marker), otherwise $XDG_CONFIG_HOME/vzr40-config/
+// (~/.config/vzr40-config/), on Windows %APPDATA%\vzr40-config\.
 QString ConfigFolder();
 
 // True for <prefix>/lib/vzr40-config/, the folder the package installs.
@@ -28,7 +29,9 @@ QString ConfigFilePath();
 QString LanguageFilePath(const QString &Code);
 
 // Writes Config.xml with port, baud rate and the locale's language (when its
-// language file is present, else "ENU") unless the file exists.
+// language file is present, else "ENU") unless the file exists. A Config.xml
+// that an earlier version left in ProgramFolder, where this copy keeps none,
+// is taken over instead.
 void CreateDefaultConfig();
 
 // Reads Config.xml into ConfigPort, ConfigBaud and LanguageIndex, then loads

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/config.h"
+#include "cli/console.h"
 #include "l10n/language_str.h"
 
 namespace Cli {
@@ -52,9 +53,7 @@ bool TakeValue(const QStringList &Args, int &i, const QString &Name, QString &Va
 
 void PrintLine(std::FILE *Stream, const QString &Line)
 {
-    const QByteArray bytes = Line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Stream);
-    std::fflush(Stream);
+    WriteText(Stream, Line + QLatin1Char('\n'));
 }
 
 bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error)
@@ -262,8 +261,7 @@ int UsageError(const QString &CommandName, const QString &Message)
     QString text = QStringLiteral("vzr40ctl: %1\n").arg(Message);
     if (command)
         text += QStringLiteral("usage: vzr40ctl [--port N] %1\n").arg(command->Synopsis);
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fflush(stderr);
+    WriteText(stderr, text);
     return ExitUsage;
 }
 
@@ -272,21 +270,20 @@ int Main(const QStringList &Args)
     TOptions options;
     QString error;
     if (!ParseOptions(Args, options, error)) {
-        std::fputs((QStringLiteral("vzr40ctl: %1\n\n").arg(error) + UsageText()).toUtf8().constData(), stderr);
+        WriteText(stderr, QStringLiteral("vzr40ctl: %1\n\n").arg(error) + UsageText());
         return ExitUsage;
     }
     if (options.Help) {
-        std::fputs(UsageText().toUtf8().constData(), stdout);
+        WriteText(stdout, UsageText());
         return ExitOk;
     }
     if (options.Command.isEmpty()) {
-        std::fputs(UsageText().toUtf8().constData(), stderr);
+        WriteText(stderr, UsageText());
         return ExitUsage;
     }
     const TCommand *command = FindCommand(options.Command);
     if (!command) {
-        std::fputs((QStringLiteral("vzr40ctl: unknown command '%1'\n\n").arg(options.Command) + UsageText())
-                       .toUtf8().constData(), stderr);
+        WriteText(stderr, QStringLiteral("vzr40ctl: unknown command '%1'\n\n").arg(options.Command) + UsageText());
         return ExitUsage;
     }
     const int count = int(options.Args.size());

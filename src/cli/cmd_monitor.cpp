@@ -1,6 +1,5 @@
-#include <cstdio>
-
 #include "cli/cli.h"
+#include "cli/console.h"
 #include "cli/link_monitor.h"
 #include "cli/stop_request.h"
 #include "workspace/link_session.h"
@@ -19,10 +18,11 @@ int RunMonitor(const TContext &Context, const QStringList &)
     TLinkSnapshot shown;
     for (;;) {
         const TLinkSnapshot now = MakeLinkSnapshot(link.Status());
+        bool written = true;
         for (const QString &line : LinkChangeLines(Context.Port, shown, now))
-            std::printf("%s\n", line.toLocal8Bit().constData());
+            written = WriteText(stdout, line + QLatin1Char('\n')) && written;
         shown = now;
-        if (std::fflush(stdout) != 0) {
+        if (!written) {
             rc = ExitFailure;
             break;
         }

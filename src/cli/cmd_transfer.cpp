@@ -104,8 +104,7 @@ int RunDownload(const TContext &Context, const QStringList &Args)
         case TGroup::Tags: {
             {
                 const TDeviceOperation operation(workspace.Context());
-                workspace.ParamPage().WriteProjectName();
-                workspace.ParamPage().WriteDeviceName();
+                workspace.ParamPage().WriteTags();
             }
             session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
             break;

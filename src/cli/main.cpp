@@ -2,9 +2,11 @@
 #include <QGuiApplication>
 
 #include "cli/cli.h"
+#include "common/platform.h"
 
 int main(int argc, char *argv[])
 {
+    MarkProgramRunning();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

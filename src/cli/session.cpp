@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "common/my_field.h"
+#include "common/save_file.h"
 #include "common/tick.h"
 #include "common/user_file.h"
 #include "l10n/language_str.h"
@@ -222,18 +223,7 @@ namespace Cli {
 
 void CheckOutputFolder(const QString &FileName)
 {
-    const QFileInfo file(FileName);
-    if (file.isDir())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(QDir::toNativeSeparators(FileName)));
-    // A device name (CON.pdf on Windows), a pipe or a device node: nothing
-    // could be saved there.
-    const TUserFile target = UserFile(FileName);
-    if (target.Kind == TUserFileKind::Other)
-        throw EFileError(QStringLiteral("Cannot write \"%1\": it is %2")
-                             .arg(QDir::toNativeSeparators(FileName), target.What.isEmpty() ? target.Error : target.What));
-    if (!file.absoluteDir().exists())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": the folder \"%2\" does not exist")
-                             .arg(QDir::toNativeSeparators(FileName), QDir::toNativeSeparators(file.absolutePath())));
+    CheckSaveTarget(FileName);
 }
 
 } // namespace Cli

@@ -25,9 +25,10 @@ const std::array<char16_t, 256> &SingleByteTable(UINT Page)
     static std::mutex lock;
     static std::array<std::array<char16_t, 256>, 10> tables;
     static std::array<bool, 10> made {};
+    // 1250 to 1258, and 874 in the last slot.
     const std::size_t slot = Page >= 1250 && Page <= 1258 ? Page - 1250 : 9;
     std::lock_guard guard(lock);
-    if (!made[slot] || slot == 9) {
+    if (!made[slot]) {
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             bool ok = false;
@@ -49,8 +50,14 @@ UINT PageNumber(const QByteArray &Page)
 
 QByteArray SystemAnsiCodePage()
 {
-    const QByteArray page = CodePageName(::GetACP());
-    return page.isEmpty() ? QByteArray("WINDOWS-1252") : page;
+    DWORD localePage = 0;
+    if (!::GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                           reinterpret_cast<LPWSTR>(&localePage), sizeof localePage / sizeof(wchar_t)))
+        localePage = 0;
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!::GetSystemDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH))
+        name[0] = L'\0';
+    return ChooseWindowsCodePage(::GetACP(), localePage, QString::fromWCharArray(name));
 }
 
 QString DecodeAnsi(const QByteArray &Page, const QByteArray &Bytes)

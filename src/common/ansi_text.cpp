@@ -21,7 +21,7 @@ constexpr TPageNumber PageNumbers[] = {
     {"WINDOWS-1250", 1250}, {"WINDOWS-1251", 1251}, {"WINDOWS-1252", 1252}, {"WINDOWS-1253", 1253},
     {"WINDOWS-1254", 1254}, {"WINDOWS-1255", 1255}, {"WINDOWS-1256", 1256}, {"WINDOWS-1257", 1257},
     {"WINDOWS-1258", 1258}, {"GBK", 936},           {"BIG5", 950},          {"CP932", 932},
-    {"CP949", 949},
+    {"CP949", 949},         {"WINDOWS-874", 874},
 };
 
 } // namespace
@@ -29,6 +29,7 @@ constexpr TPageNumber PageNumbers[] = {
 QByteArray AnsiCodePageForLocale(const QString &LocaleName)
 {
     QString name = LocaleName;
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
     const int cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
     if (cut >= 0)
         name.truncate(cut);
@@ -52,6 +53,8 @@ QByteArray AnsiCodePageForLocale(const QString &LocaleName)
         return "WINDOWS-1257";
     if (lang == u"vi")
         return "WINDOWS-1258";
+    if (lang == u"th")
+        return "WINDOWS-874";
     if (lang == u"zh")
         return (country == u"TW" || country == u"HK" || country == u"MO") ? "BIG5" : "GBK";
     if (lang == u"ja")
@@ -59,6 +62,16 @@ QByteArray AnsiCodePageForLocale(const QString &LocaleName)
     if (lang == u"ko")
         return "CP949";
     return "WINDOWS-1252";
+}
+
+QByteArray ChooseWindowsCodePage(unsigned SystemPage, unsigned LocalePage, const QString &SystemLocaleName)
+{
+    QByteArray page = CodePageName(SystemPage);
+    if (page.isEmpty())
+        page = CodePageName(LocalePage);
+    if (page.isEmpty())
+        page = AnsiCodePageForLocale(SystemLocaleName);
+    return page;
 }
 
 QByteArray AnsiCodePage()
@@ -94,6 +107,22 @@ QByteArray CodePageName(unsigned WindowsNumber)
 bool IsSingleBytePage(const QByteArray &Page)
 {
     return Page.startsWith("WINDOWS-") || Page.startsWith("CP125");
+}
+
+QString CharsNotInCodePage(const QString &Text)
+{
+    const QByteArray page = AnsiCodePage();
+    if (DecodeAnsi(page, EncodeAnsi(page, Text)) == Text)
+        return QString();
+    QString missing;
+    for (qsizetype i = 0; i < Text.size();) {
+        const qsizetype width = Text.at(i).isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+        const QString one = Text.mid(i, width);
+        if (DecodeAnsi(page, EncodeAnsi(page, one)) != one && !missing.contains(one))
+            missing += one;
+        i += width;
+    }
+    return missing;
 }
 
 QString AnsiToText(const QByteArray &Bytes)

@@ -16,6 +16,20 @@ bool FolderWritable(const QString &Folder)
     return ::access(QFile::encodeName(Folder).constData(), W_OK) == 0;
 }
 
+qsizetype FileNameLength(const QString &Name)
+{
+    return QFile::encodeName(Name).size();
+}
+
+bool ProgramFolderIsPortable(const QString &Folder)
+{
+    return FolderWritable(Folder);
+}
+
+void MarkProgramRunning()
+{
+}
+
 QString UserLocaleName()
 {
     return QString();

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "common/win_path.h"
+
 QString ExecutableFilePath()
 {
     std::wstring buffer(MAX_PATH, L'\0');
@@ -33,12 +35,29 @@ bool FolderWritable(const QString &Folder)
     if (!probe.endsWith(QLatin1Char('\\')))
         probe += QLatin1Char('\\');
     probe += QStringLiteral("vzr40-write-check-%1.tmp").arg(::GetCurrentProcessId());
-    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t *>(probe.utf16()), GENERIC_WRITE, 0, nullptr,
+    const HANDLE h = ::CreateFileW(LongWindowsPath(probe).c_str(), GENERIC_WRITE, 0, nullptr,
                                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     ::CloseHandle(h);
     return true;
+}
+
+qsizetype FileNameLength(const QString &Name)
+{
+    return Name.size();
+}
+
+bool ProgramFolderIsPortable(const QString &Folder)
+{
+    return QFileInfo(QDir(Folder).filePath(QLatin1String(PortableMarkerName))).isFile();
+}
+
+void MarkProgramRunning()
+{
+    // Held until the process ends; a second copy opens the same one.
+    static const HANDLE running = ::CreateMutexW(nullptr, FALSE, L"VZR40Config.Running");
+    (void)running;
 }
 
 QString UserLocaleName()

@@ -1,9 +1,11 @@
 #include "common/save_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "common/errors.h"
+#include "common/platform.h"
 #include "common/user_file.h"
 
 bool WriteFileAtomic(const QByteArray &Data, const QString &FileName, QString &Reason)
@@ -43,9 +45,53 @@ bool WriteFileAtomic(const QByteArray &Data, const QString &FileName, QString &R
     return true;
 }
 
+namespace {
+
+// A save first writes "<name>.XXXXXX" beside the file, within the file
+// system's 255.
+constexpr qsizetype MaxSavedNameLength = 255 - 7;
+
+[[noreturn]] void ThrowCannotWrite(const QString &FileName, const QString &Reason)
+{
+    throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(FileName), Reason));
+}
+
+} // namespace
+
+QString SaveTargetProblem(const QString &FileName)
+{
+    const TUserFile target = UserFile(FileName);
+    if (target.Kind == TUserFileKind::Folder || target.Kind == TUserFileKind::Other)
+        return target.What.isEmpty() ? target.Error : QStringLiteral("it is %1").arg(target.What);
+    const QFileInfo info(FileName);
+    if (FileNameLength(info.fileName()) > MaxSavedNameLength)
+        return QStringLiteral("the file name is too long (at most %1 characters)").arg(MaxSavedNameLength);
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(info.absolutePath()));
+    // Windows refuses to replace a read-only file only at the very end.
+    if (target.Kind == TUserFileKind::Regular && !info.isWritable())
+        return QStringLiteral("the file is read-only");
+    // The file a save makes first, made and taken away again: the folder's
+    // rights and the length of the name and the path are the system's to
+    // judge.
+    QSaveFile probe(FileName);
+    probe.setDirectWriteFallback(false);
+    if (!probe.open(QIODevice::WriteOnly))
+        return probe.errorString();
+    probe.cancelWriting();
+    return QString();
+}
+
+void CheckSaveTarget(const QString &FileName)
+{
+    const QString problem = SaveTargetProblem(FileName);
+    if (!problem.isEmpty())
+        ThrowCannotWrite(FileName, problem);
+}
+
 void SaveFileAtomic(const QByteArray &Data, const QString &FileName)
 {
     QString reason;
     if (!WriteFileAtomic(Data, FileName, reason))
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(FileName), reason));
+        ThrowCannotWrite(FileName, reason);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "common/win_error.h"
+#include "common/win_path.h"
 
 namespace {
 
@@ -15,16 +16,11 @@ bool NothingThere(DWORD Code)
            || Code == ERROR_BAD_NETPATH || Code == ERROR_DIRECTORY;
 }
 
-std::wstring NativePath(const QString &Path)
-{
-    return QDir::toNativeSeparators(Path).toStdWString();
-}
-
 // Opens what Path names, following links, without reading it and without
 // waiting: a folder needs backup semantics to be opened at all.
 HANDLE OpenToLook(const QString &Path, DWORD Access)
 {
-    return ::CreateFileW(NativePath(Path).c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    return ::CreateFileW(LongWindowsPath(Path).c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -91,7 +87,7 @@ bool ReadUserFile(const QString &Path, const QString &Wanted, QByteArray &Data, 
         Error = NotAFileMessage(Path, file, Wanted);
         return false;
     }
-    const HANDLE h = ::CreateFileW(NativePath(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE h = ::CreateFileW(LongWindowsPath(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         Error = CannotReadMessage(Path, WindowsErrorText(::GetLastError()));

@@ -7,12 +7,14 @@
 #include <QTimer>
 
 #include "app/startup.h"
+#include "common/platform.h"
 #include "gui/main_form.h"
 #include "gui/widgets/pictures.h"
 #include "gui/dialogs/splash_form.h"
 
 int main(int argc, char *argv[])
 {
+    MarkProgramRunning();
     StartUpBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vzr40-config"));

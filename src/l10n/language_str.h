@@ -401,7 +401,8 @@
     X(Label_WorkProgress, "Label_WorkProgress", "Progress") \
     X(Label_LogLines, "Label_LogLines", "Log") \
     X(Label_RangeFirst, "Label_RangeFirst", "first") \
-    X(Label_RangeLast, "Label_RangeLast", "last")
+    X(Label_RangeLast, "Label_RangeLast", "last") \
+    X(APP_TextNotInCodePage, "APP_TextNotInCodePage", "%1 \"%2\" has characters that the door station's code page (%3) cannot hold: %4. Nothing was sent to the device.")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/prompts.h"
+#include "common/save_file.h"
 #include "common/user_file.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
@@ -219,6 +220,8 @@ void TDeviceCardPage::Backup(const std::function<std::optional<QString>()> &Choo
     const std::optional<QString> fileName = ChooseFile();
     if (!fileName)
         return;
+    // Nothing is read from the door station for a file that cannot be made.
+    CheckSaveTarget(*fileName);
     QString mcardAdd;
     QString mcardDel;
     const std::optional<TCardList> cards = FCards.ReadDeviceCards(mcardAdd, mcardDel);

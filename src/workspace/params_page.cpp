@@ -397,8 +397,7 @@ void TParamPage::Btn_DownloadTagsClick()
         return;
     const TDeviceOperation operation(FContext);
     StoreTagValues(FContext.Device, typed);
-    WriteProjectName();
-    WriteDeviceName();
+    WriteTags();
     ShowTags();
     FContext.Prompts.ShowInfo(Txt::APP_DownloadSucc);
 }
@@ -417,6 +416,17 @@ void TParamPage::WriteParams()
     TDeviceCmd_30_S cmd;
     PackParams(cmd, FContext.Device);
     WriteOrAbort(FContext, cmd);
+}
+
+void TParamPage::WriteTags()
+{
+    QString error = CodePageError(Txt::Label_PProjectName, FContext.Device.ProjectName());
+    if (error.isEmpty())
+        error = CodePageError(Txt::Label_PBlockName, FContext.Device.DeviceName());
+    if (!error.isEmpty())
+        FContext.Prompts.ShowErrorAbort(error);
+    WriteProjectName();
+    WriteDeviceName();
 }
 
 void TParamPage::WriteProjectName()

@@ -171,6 +171,9 @@ public:
     void Btn_ClearTagsClick();
 
     void WriteParams();
+    // Both tags, refused before the first is sent when the code page cannot
+    // hold one of them.
+    void WriteTags();
     void WriteProjectName();
     void WriteDeviceName();
 

@@ -180,6 +180,21 @@ QString CallTableLayoutError(const TCallTableList &CallTable)
     return QString();
 }
 
+QString NameListCodePageError(const TNameList &NameList, const TMySimpleADODataset &Query_RoomTable)
+{
+    const QString address = Query_RoomTable.FieldByName(RoomAddr).DisplayLabel();
+    for (const auto &item : NameList) {
+        if (!TRoomTablePage::NameEntryWritten(*item))
+            continue;
+        const QString where = QStringLiteral(" (%1 %2)").arg(address, RoomAddrText(item->RoomAddr()));
+        QString error = CodePageError(Query_RoomTable.FieldByName(RoomNo).DisplayLabel() + where, item->RoomNo());
+        if (error.isEmpty())
+            error = CodePageError(Query_RoomTable.FieldByName(UserName).DisplayLabel() + where, item->OwnerName());
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
 
 // ---- the page ----
 
@@ -254,7 +269,9 @@ void TRoomTablePage::Btn_DownloadRoomTableClick()
         CollectCallTable();
         prompts.StepProgress(-1);
         // Refused before the door station's lists are cleared.
-        const QString layoutError = CallTableLayoutError(FContext.Device.CallTableList());
+        QString layoutError = CallTableLayoutError(FContext.Device.CallTableList());
+        if (layoutError.isEmpty())
+            layoutError = NameListCodePageError(FContext.Device.NameList(), Query_RoomTable);
         if (!layoutError.isEmpty())
             prompts.ShowErrorAbort(layoutError);
         int entries = int(FContext.Device.CallTableList().size());

@@ -46,6 +46,9 @@ QByteArray NameEntryText(const TNameListItem &Item);
 // Why a call table cannot be written (a user code longer than the 8 bytes of
 // an entry); empty when it can.
 QString CallTableLayoutError(const TCallTableList &CallTable);
+// The first room number or name of the entries that are sent that the code
+// page cannot hold, named by its column and address; empty when all can go.
+QString NameListCodePageError(const TNameList &NameList, const TMySimpleADODataset &Query_RoomTable);
 
 // The order the room table's rows are shown in. Every row keeps its
 // address, so the order never changes what is sent.

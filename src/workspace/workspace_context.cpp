@@ -1,6 +1,15 @@
 #include "workspace/workspace_context.h"
 
+#include "common/ansi_text.h"
 #include "l10n/language_str.h"
+
+QString CodePageError(const QString &Field, const QString &Text)
+{
+    const QString missing = CharsNotInCodePage(Text);
+    if (missing.isEmpty())
+        return QString();
+    return Txt::APP_TextNotInCodePage.arg(Field, Text, QString::number(WindowsCodePage(AnsiCodePage())), missing);
+}
 
 void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut)
 {

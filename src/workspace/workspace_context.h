@@ -126,6 +126,10 @@ inline bool ExecuteNoReply(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
     return result.ExecuteSucc;
 }
 
+// Why Text cannot go to the door station as Field: characters that the code
+// page in use lacks and would arrive as "?". Empty when it can.
+QString CodePageError(const QString &Field, const QString &Text);
+
 // A write of a download: "Download failed,Please try again!" and abort when
 // it is not acknowledged. TimeOut 0 keeps the command's own.
 void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut = 0);

@@ -91,6 +91,7 @@ private slots:
         QTest::newRow("CHS euro") << QByteArray("GBK") << QStringLiteral("€") << QByteArray::fromHex("80");
         QTest::newRow("CHT") << QByteArray("BIG5") << QStringLiteral("門口 機") << QByteArray::fromHex("aaf9a46620bef7");
         QTest::newRow("CHT euro") << QByteArray("BIG5") << QStringLiteral("€") << QByteArray::fromHex("a3e1");
+        QTest::newRow("thai") << QByteArray("WINDOWS-874") << QStringLiteral("ทดสอบ") << QByteArray::fromHex("b7b4cacdba");
         // Bytes a page leaves undefined keep their value, both ways.
         QTest::newRow("1252 undefined byte") << w1252 << QString(QChar(0x81)) << QByteArray("\x81");
         QTest::newRow("1251 undefined byte") << QByteArray("WINDOWS-1251") << QString(QChar(0x98)) << QByteArray("\x98");
@@ -155,6 +156,8 @@ private slots:
         QTest::newRow("simplified") << "zh_CN.UTF-8" << QByteArray("GBK") << 936u;
         QTest::newRow("traditional") << "zh_TW.UTF-8" << QByteArray("BIG5") << 950u;
         QTest::newRow("japanese") << "ja_JP.UTF-8" << QByteArray("CP932") << 932u;
+        QTest::newRow("thai") << "th_TH.UTF-8" << QByteArray("WINDOWS-874") << 874u;
+        QTest::newRow("as Windows names it") << "cs-CZ" << QByteArray("WINDOWS-1250") << 1250u;
         QTest::newRow("C") << "C" << QByteArray("WINDOWS-1252") << 1252u;
         QTest::newRow("empty") << "" << QByteArray("WINDOWS-1252") << 1252u;
     }
@@ -166,6 +169,59 @@ private slots:
         QCOMPARE(AnsiCodePageForLocale(locale), page);
         QCOMPARE(WindowsCodePage(page), windows);
         QCOMPARE(CodePageName(windows), page);
+    }
+
+    // The page on Windows, from the system's ANSI page, the system locale's
+    // own page and its name.
+    void windowsCodePage_data()
+    {
+        QTest::addColumn<unsigned>("systemPage");
+        QTest::addColumn<unsigned>("localePage");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("as the system has it") << 1250u << 1250u << "cs-CZ" << QByteArray("WINDOWS-1250");
+        QTest::newRow("system page over the locale's") << 1251u << 1252u << "en-US" << QByteArray("WINDOWS-1251");
+        QTest::newRow("UTF-8 setting, czech") << 65001u << 1250u << "cs-CZ" << QByteArray("WINDOWS-1250");
+        QTest::newRow("UTF-8 everywhere, russian") << 65001u << 65001u << "ru-RU" << QByteArray("WINDOWS-1251");
+        QTest::newRow("UTF-8 setting, traditional chinese") << 65001u << 0u << "zh-TW" << QByteArray("BIG5");
+        QTest::newRow("thai") << 874u << 874u << "th-TH" << QByteArray("WINDOWS-874");
+        QTest::newRow("UTF-8 setting, english") << 65001u << 65001u << "en-US" << QByteArray("WINDOWS-1252");
+        QTest::newRow("a page of no language") << 65001u << 0u << "hi-IN" << QByteArray("WINDOWS-1252");
+    }
+    void windowsCodePage()
+    {
+        QFETCH(unsigned, systemPage);
+        QFETCH(unsigned, localePage);
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, page);
+        QCOMPARE(ChooseWindowsCodePage(systemPage, localePage, locale), page);
+    }
+
+    // What the door station cannot be sent in the page in use: each
+    // character once, in order.
+    void charsNotInCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("czech in 1250") << QByteArray("WINDOWS-1250") << QStringLiteral("Dvořák") << QString();
+        QTest::newRow("czech in 1252") << QByteArray("WINDOWS-1252") << QStringLiteral("Dvořák Řeřicha") << QStringLiteral("řŘ");
+        QTest::newRow("german in 1252") << QByteArray("WINDOWS-1252") << QStringLiteral("Tür ?") << QString();
+        QTest::newRow("chinese in 1251") << QByteArray("WINDOWS-1251") << QStringLiteral("王小明王") << QStringLiteral("王小明");
+        QTest::newRow("chinese in GBK") << QByteArray("GBK") << QStringLiteral("王小明") << QString();
+        QTest::newRow("outside the BMP") << QByteArray("WINDOWS-1252") << QStringLiteral("x\U0001F600y") << QStringLiteral("\U0001F600");
+        QTest::newRow("undefined byte kept") << QByteArray("WINDOWS-1252") << QString(QChar(0x81)) << QString();
+    }
+    void charsNotInCodePage()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, text);
+        QFETCH(QString, missing);
+        const QByteArray saved = AnsiCodePage();
+        SetAnsiCodePage(page);
+        const QString found = CharsNotInCodePage(text);
+        SetAnsiCodePage(saved);
+        QCOMPARE(found, missing);
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include "app/config.h"
 #include "common/errors.h"
+#include "common/save_file.h"
 #include "common/user_file.h"
 #include "common/utility.h"
 #include "device/device_data.h"
@@ -121,8 +122,9 @@ private slots:
     {
         FDir = std::make_unique<QTemporaryDir>();
         QVERIFY(FDir->isValid());
-        // Config.xml is looked for in the program's folder when it is writable.
+        // Config.xml is looked for in the program's folder of a portable copy.
         SetAppPathForTesting(FDir->path() + QLatin1Char('/'));
+        QVERIFY(WriteBytes(Path(QStringLiteral("portable.txt")), "portable\r\n"));
     }
 
     void kinds_data()
@@ -232,6 +234,78 @@ private slots:
         QCOMPARE(Load(QStringLiteral("access card file"), path).Result, QStringLiteral("refused"));
         TDevice_VZR40 record;
         QVERIFY_THROWS_EXCEPTION(EFileError, record.SaveToFile(path));
+    }
+
+    // A deep folder (OneDrive's, a project's archive) beyond the 260
+    // characters of Windows' plain paths: every file the program reads or
+    // saves is there as anywhere else.
+    void pathsBeyond260Characters()
+    {
+        QString folder = FDir->path();
+        while (folder.size() < 300)
+            folder += QStringLiteral("/Projekt Nordpark Haus 7 Eingang");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/cards.acd");
+        QCOMPARE(SaveTargetProblem(file), QString());
+        QString reason;
+        QVERIFY2(WriteFileAtomic(QByteArray("x"), file, reason), qPrintable(reason));
+        QCOMPARE(int(UserFile(file).Kind), int(TUserFileKind::Regular));
+        QByteArray data;
+        QString error;
+        QVERIFY2(ReadUserFile(file, QStringLiteral("a text file"), data, error), qPrintable(error));
+        QCOMPARE(data, QByteArray("x"));
+
+        TDevice_VZR40 record;
+        record.SetProjectName(QStringLiteral("North Park"));
+        const QString deviceFile = folder + QStringLiteral("/door.ddx");
+        record.SaveToFile(deviceFile);
+        TDevice_VZR40 loaded;
+        loaded.LoadFromFile(deviceFile);
+        QCOMPARE(loaded.ProjectName(), QStringLiteral("North Park"));
+    }
+
+    // Found before anything is read from the door station for the file:
+    // what is wrong with the place, in words, and nothing left there.
+    void saveTargetProblems_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a new file") << "new.acd" << "";
+        QTest::newRow("an existing file") << "existing.acd" << "";
+        QTest::newRow("a folder") << "folder" << "it is a folder";
+        QTest::newRow("no such folder") << "no-such-folder/new.acd" << "does not exist";
+        QTest::newRow("a read-only file") << "read-only.acd" << "read-only";
+        QTest::newRow("a device name") << "CON.acd" << "it is a device name";
+        QTest::newRow("a name as long as a save takes") << QString(244, QLatin1Char('n')) + QStringLiteral(".acd") << "";
+        QTest::newRow("a name too long for a save") << QString(245, QLatin1Char('n')) + QStringLiteral(".acd") << "too long";
+        QTest::newRow("a name too long for the system") << QString(300, QLatin1Char('n')) + QStringLiteral(".acd")
+                                                         << "too long";
+    }
+    void saveTargetProblems()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, said);
+        if (target == QLatin1String("CON.acd") && !OnWindows())
+            QSKIP("an ordinary name on Linux");
+        QVERIFY(MakeNode(Path(QStringLiteral("existing.acd")), QStringLiteral("regular")));
+        QVERIFY(MakeNode(Path(QStringLiteral("folder")), QStringLiteral("folder")));
+        QVERIFY(MakeNode(Path(QStringLiteral("read-only.acd")), QStringLiteral("regular")));
+        QVERIFY(QFile::setPermissions(Path(QStringLiteral("read-only.acd")), QFileDevice::ReadOwner));
+        if (target == QLatin1String("read-only.acd") && QFileInfo(Path(target)).isWritable())
+            QSKIP("a read-only file does not keep this process out");
+        const QStringList before = QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString problem = SaveTargetProblem(Path(target));
+        QVERIFY2(said.isEmpty() ? problem.isEmpty() : problem.contains(said, Qt::CaseInsensitive), qPrintable(problem));
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (said.isEmpty())
+            return;
+        try {
+            CheckSaveTarget(Path(target));
+            QFAIL("not refused");
+        } catch (const EFileError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Cannot write %1: %2").arg(QuotedPath(Path(target)), problem));
+        }
     }
 
     void tooLargeToRead()

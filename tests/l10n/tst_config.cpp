@@ -318,27 +318,38 @@ private slots:
         QCOMPARE(ConfigFilePath(), expected + QStringLiteral("Config.xml"));
     }
 
-    // Where Config.xml goes for a program folder that exists.
+    // Where Config.xml goes for a program folder that exists: on Linux a
+    // writable folder other than the package's keeps it; on Windows only
+    // the zip's marker does, whatever the folder's rights.
     void configFolderByProgramFolder_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<bool>("inProgramFolder");
-        QTest::newRow("portable copy") << "portable" << false << true;
-        QTest::newRow("installed") << "usr/lib/vzr40-config" << false << false;
-        QTest::newRow("installed under another prefix") << "opt/tools/lib/vzr40-config" << false << false;
-        QTest::newRow("another folder in lib") << "usr/lib/other" << false << true;
-        QTest::newRow("read-only") << "read-only" << true << false;
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<bool>("onLinux");
+        QTest::addColumn<bool>("onWindows");
+        QTest::newRow("writable copy") << "portable" << false << false << true << false;
+        QTest::newRow("writable copy with the marker") << "portable" << false << true << true << true;
+        QTest::newRow("installed") << "usr/lib/vzr40-config" << false << false << false << false;
+        QTest::newRow("installed under another prefix") << "opt/tools/lib/vzr40-config" << false << false << false << false;
+        QTest::newRow("another folder in lib") << "usr/lib/other" << false << false << true << false;
+        QTest::newRow("read-only") << "read-only" << true << false << false << false;
+        QTest::newRow("read-only with the marker") << "read-only" << true << true << false << true;
     }
     void configFolderByProgramFolder()
     {
         QFETCH(QString, program);
         QFETCH(bool, readOnly);
-        QFETCH(bool, inProgramFolder);
+        QFETCH(bool, marker);
+        QFETCH(bool, onLinux);
+        QFETCH(bool, onWindows);
+        const bool inProgramFolder = qstrcmp(SettingsVariable, "APPDATA") == 0 ? onWindows : onLinux;
         if (readOnly && !ReadOnlyFoldersHold())
             QSKIP("a read-only folder does not keep this process out");
         const QString path = FDir->filePath(program);
         QVERIFY(QDir().mkpath(path));
+        if (marker)
+            WriteFile(path + QStringLiteral("/portable.txt"), "portable\r\n");
         if (readOnly)
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         SetAppPathForTesting(path);
@@ -368,6 +379,33 @@ private slots:
         QVERIFY(SaveConfig());
         QCOMPARE(ReadAll(path), ConfigText(4, 9615, QStringLiteral("ENU")));
         QVERIFY(!QFileInfo::exists(FDir->filePath(program + QStringLiteral("/Config.xml"))));
+    }
+
+    // A Config.xml that an earlier version left beside the program, where
+    // this copy keeps none, gives its settings once.
+    void earlierConfigIsTakenOverOnce()
+    {
+        const QString program = FDir->filePath(QStringLiteral("usr/lib/vzr40-config"));
+        QVERIFY(QDir().mkpath(program));
+        WriteFile(program + QStringLiteral("/Language.DEU"), "ApplicationTitle=T-DEU\r\n");
+        SetAppPathForTesting(program);
+        WriteFile(program + QStringLiteral("/Config.xml"), ConfigText(7, 9615, QStringLiteral("DEU")));
+        SetLocale(QStringLiteral("en_US.UTF-8"));
+        StartUpBeforeApplication();
+        StartUpConfiguration();
+        const QString path = Folder() + QStringLiteral("xdg/vzr40-config/Config.xml");
+        QCOMPARE(ReadAll(path), ConfigText(7, 9615, QStringLiteral("DEU")));
+        QCOMPARE(ConfigPort, 7);
+        QCOMPARE(GetLanguageCode(), QStringLiteral("DEU"));
+
+        // What the user chose since stays, whatever the old file says.
+        ConfigPort = 3;
+        QVERIFY(SaveConfig());
+        WriteFile(program + QStringLiteral("/Config.xml"), ConfigText(9, 9615, QStringLiteral("ENU")));
+        StartUpBeforeApplication();
+        StartUpConfiguration();
+        QCOMPARE(ConfigPort, 3);
+        QCOMPARE(ReadAll(path), ConfigText(3, 9615, QStringLiteral("DEU")));
     }
 
     void unwritableConfigIsReported()

@@ -757,6 +757,47 @@ private slots:
         CheckDisplayRestored();
     }
 
+    // A text the code page lacks characters of would reach the door station
+    // as "?": refused, its field named, before anything is sent.
+    void textTheCodePageCannotHold_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("project name") << "ProjectName" << "Project Name \"Dvořák\"";
+        QTest::newRow("block name") << "DeviceName" << "Block Name \"Dvořák\"";
+        QTest::newRow("room table name") << "UserName" << "User Name (Address 05) \"Dvořák\"";
+        QTest::newRow("room number") << "RoomNo" << "Room No. (Address 05) \"Dvořák\"";
+    }
+    void textTheCodePageCannotHold()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, named);
+        const QString czech = QStringLiteral("Dvořák");
+        const QByteArray codePage = AnsiCodePage();
+        SetAnsiCodePage("WINDOWS-1252");
+        bool ran = false;
+        if (field.endsWith(QLatin1String("Name")) && field != QLatin1String("UserName")) {
+            FView.Tags.ProjectName = field == QLatin1String("ProjectName") ? czech : QStringLiteral("North Park");
+            FView.Tags.DeviceName = field == QLatin1String("DeviceName") ? czech : QStringLiteral("Block 7");
+            ran = FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); });
+        } else {
+            TMySimpleADODataset &t = FWs->RoomTablePage().Query_RoomTable;
+            SetRowValue(t, 1, "UserName", QStringLiteral("Smith"));
+            SetRowValue(t, 1, "RoomNo", QStringLiteral("1A"));
+            SetRowValue(t, 5, "UserName", field == QLatin1String("UserName") ? czech : QStringLiteral("Lee"));
+            SetRowValue(t, 5, "RoomNo", field == QLatin1String("RoomNo") ? czech : QStringLiteral("5E"));
+            ran = FWs->RunAction([this] { FWs->RoomTablePage().Btn_DownloadRoomTableClick(); });
+        }
+        SetAnsiCodePage(codePage);
+        QVERIFY(!ran);
+        QCOMPARE(FPrompts->Errors().size(), 1);
+        const QString error = FPrompts->Errors().first();
+        QVERIFY2(error.startsWith(named) && error.contains(QLatin1String("(1252)")) && error.contains(QLatin1String(": ř.")),
+                 qPrintable(error));
+        QVERIFY(FLink->Executed().empty());
+        CheckDisplayRestored();
+    }
+
     // Without windows, as the command-line tool works: upload into a file,
     // and the advanced group from a device file, which holds no unlock
     // codes, so they come from the door station first.
