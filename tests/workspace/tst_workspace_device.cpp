@@ -792,7 +792,7 @@ private slots:
         QVERIFY(!ran);
         QCOMPARE(FPrompts->Errors().size(), 1);
         const QString error = FPrompts->Errors().first();
-        QVERIFY2(error.startsWith(named) && error.contains(QLatin1String("(1252)")) && error.contains(QLatin1String(": ř.")),
+        QVERIFY2(error.startsWith(named) && error.contains(QLatin1String("(1252)")) && error.contains(QStringLiteral(": ř.")),
                  qPrintable(error));
         QVERIFY(FLink->Executed().empty());
         CheckDisplayRestored();
