@@ -84,9 +84,13 @@ Var RadioMe
 
 Page custom ModePage ModePageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_PRE DirectoryPre
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirectoryShow
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW InstFilesShow
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vzr40-config.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${NAME} now"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -188,6 +192,12 @@ FunctionEnd
 
 ; ---- the installer
 
+; The window's title names the step, as the taskbar and a screen reader
+; show it.
+!macro VZR40_STEP_TITLE text
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^Name) Setup: ${text}"
+!macroend
+
 ; Folder, Start menu and registry of the chosen mode, and the earlier install
 ; there.
 Function ApplyMode
@@ -263,6 +273,7 @@ Function ModePage
   ${If} $ModeGiven == 1
     Abort
   ${EndIf}
+  !insertmacro VZR40_STEP_TITLE "Installation Options"
   !insertmacro MUI_HEADER_TEXT "Choose Installation Options" "Who should ${NAME} be installed for?"
   nsDialogs::Create 1018
   Pop $0
@@ -300,6 +311,18 @@ Function DirectoryPre
   ${If} $Earlier != ""
     Abort
   ${EndIf}
+FunctionEnd
+
+Function DirectoryShow
+  !insertmacro VZR40_STEP_TITLE "Installation Folder"
+FunctionEnd
+
+Function InstFilesShow
+  !insertmacro VZR40_STEP_TITLE "Installing"
+FunctionEnd
+
+Function FinishShow
+  !insertmacro VZR40_STEP_TITLE "Completed"
 FunctionEnd
 
 ; A file type the program opens: a ProgID of ours, offered in the

@@ -145,12 +145,35 @@ reg_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$
 reg_default() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | awk '/\(Default\)/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
 # For the conditions run as bash -c.
 export -f visible_windows window_titled console_windows picture new_picture reg_value reg_default
+# end_process PID SECONDS: waits for the process to end, and ends it when it
+# has not within SECONDS.
+end_process() {
+  wait_until "$2" bash -c '! kill -0 "$1" 2>/dev/null' _ "$1" || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+# in_background COMMAND...: COMMAND in the background, Ctrl-C (SIGINT) able
+# to reach it as at a terminal (a script's background jobs ignore it).
+in_background() {
+  (exec env --default-signal=INT "$@" </dev/null) &
+}
 # key WINDOW KEYS...: keys into that window (no window manager: it gets the
 # focus directly).
 key() {
   local w=$1; shift
-  xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool windowfocus --sync "$w" 2>/dev/null || return 1
   xdotool key --clearmodifiers "$@" 2>/dev/null
+}
+# press_until SECONDS WINDOW KEY COMMAND...: presses KEY in WINDOW until
+# COMMAND succeeds, as a user presses again a key that came before the page
+# took keys; false when COMMAND has not succeeded within SECONDS.
+press_until() {
+  local limit=$1 w=$2 k=$3; shift 3
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then return 1; fi
+    key "$w" "$k"
+    wait_until 5 "$@" && return 0
+  done
 }
 shots=$build/screenshots
 mkdir -p "$shots"
@@ -188,7 +211,7 @@ manifest_ok() {
 for exe in vzr40-config.exe vzr40ctl.exe; do
   check "$exe: manifest (asInvoker, Windows 10 and 11, long paths)" manifest_ok "$folder/$exe"
   check "$exe: version information (VZR40 Config $version)" \
-    bash -c 'strings -el "$1" | grep -qx "VZR40 Config" && strings -el "$1" | grep -qx "$2"' _ "$folder/$exe" "$version"
+    bash -c 'strings -n 3 -el "$1" | grep -qx "VZR40 Config" && strings -n 3 -el "$1" | grep -qx "$2"' _ "$folder/$exe" "$version"
 done
 check "the installer runs with the user's own rights (asInvoker)" grep -aq 'level="asInvoker"' "$setup"
 check "the installer: version information" bash -c 'strings -el "$1" | grep -qx "VZR40 Config setup"' _ "$setup"
@@ -265,9 +288,10 @@ run_side() {
   stop_sim
   return "$status"
 }
-# The text of a diagnose report but for the line with the date and time of
-# the run, which differs from run to run.
-pdf_text() { pdftotext -layout -enc UTF-8 "$1" - 2>/dev/null | grep -v '[0-9][0-9]:[0-9][0-9]'; }
+# The words of a report in the order they are drawn, but for the date and
+# time of the run; the fonts, and so the spaces between them, are the
+# system's.
+pdf_text() { pdftotext -raw -enc UTF-8 "$1" - 2>/dev/null | grep -v '[0-9][0-9]:[0-9][0-9]' | tr -s '[:space:]' '\n'; }
 
 if [ -f tests/data/windows_device.ddx ] && [ -f tests/data/windows_cards.acd ]; then
   run_side linux linuxctl || fail "the Linux side of the end-to-end run did not start"
@@ -357,9 +381,9 @@ check "vzr40ctl.exe into a file writes \"$name\" in UTF-8" grep -q "$name" "$wor
 # The link monitor ends at the first Ctrl-C.
 if start_sim ctrlc --cards 5; then
   link_com1
-  winctl --port 1 monitor </dev/null >"$work/ctrlc/monitor.out" 2>"$work/ctrlc/monitor.err" &
+  in_background wine "$app/vzr40ctl.exe" --port 1 monitor >"$work/ctrlc/monitor.out" 2>"$work/ctrlc/monitor.err"
   mon=$!
-  if wait_until 30 grep -q 'door station' "$work/ctrlc/monitor.out"; then
+  if wait_until 30 grep -q 'device linked' "$work/ctrlc/monitor.out"; then
     kill -INT "$mon"
     wait_until 20 bash -c '! kill -0 "$1" 2>/dev/null' _ "$mon"
     if ! kill -0 "$mon" 2>/dev/null; then
@@ -382,11 +406,12 @@ fi
 restore_cards=300
 if start_sim held --cards "$restore_cards" --seed 11; then
   link_com1
-  winctl --port 1 cards backup "$work/held/cards.acd" >/dev/null 2>&1
+  (cd "$work/held" && winctl --port 1 --quiet cards backup cards.acd >backup.out 2>&1)
   stop_sim
   start_sim held --pace --save-state "$work/held/state-end.json" || true
   link_com1
-  winctl --port 1 cards restore --no-backup "$work/held/cards.acd" </dev/null >"$work/held/restore.out" 2>"$work/held/restore.err" &
+  (cd "$work/held" && exec env --default-signal=INT wine "$app/vzr40ctl.exe" --port 1 cards restore \
+    --no-backup cards.acd </dev/null >restore.out 2>restore.err) &
   restore=$!
   if wait_until 120 grep -q 'Downloading 5/' "$work/held/restore.err"; then
     kill -INT "$restore"
@@ -516,20 +541,17 @@ wine reg add 'HKLM\Software\Classes\OtherTool.Drawing\shell\open\command' /ve /d
 # own; its last page starts the program.
 wine "$older_setup" /AllUsers "/D=$first" >/dev/null 2>&1 &
 setup_pid=$!
+step="VZR40 Config $older_version Setup"
 installer=""
-if wait_until 60 found_window installer "VZR40 Config $older_version Setup"; then
-  # The folder page (the mode is given), then Install.
-  wait_until 10 new_picture "$installer" ""
-  key "$installer" Return
-  wait_until 120 test -f "$first_unix/uninstall.exe"
-  # The last page: Finish, with "Run" ticked.
-  before=$(picture "$installer")
-  wait_until 30 new_picture "$installer" "$before"
-  key "$installer" Return
-fi
 started=""
-wait_until 60 found_window started 'VZR40-Config - .*'
-wait "$setup_pid" 2>/dev/null
+# The folder page (the mode is given), Install, then Finish with "Start" ticked.
+if wait_until 60 found_window installer "$step: Installation Folder"; then
+  press_until 30 "$installer" Return found_window installer "$step: (Installing|Completed)"
+  if wait_until 180 found_window installer "$step: Completed"; then
+    press_until 60 "$installer" Return found_window started 'VZR40-Config - .*'
+  fi
+fi
+end_process "$setup_pid" 60
 check "version $older_version installed for all users into $first through its pages" \
   bash -c '[ -f "$1/vzr40-config.exe" ] && [ "$(reg_value "HKLM\\$2" DisplayVersion)" = "$3" ]' _ "$first_unix" "$uninstall_key" "$older_version"
 if [ -n "$started" ]; then
@@ -572,13 +594,13 @@ else
 fi
 
 # An upgrade while the program runs is refused and changes nothing.
-wine "$first_unix/vzr40ctl.exe" --port 9 monitor </dev/null >"$work/running.out" 2>&1 &
+in_background wine "$first_unix/vzr40ctl.exe" --port 9 monitor >"$work/running.out" 2>&1
 running=$!
 wait_until 30 grep -q 'COM9' "$work/running.out"
 wine "$setup" /S
 refused=$?
 kill -INT "$running"
-wait "$running" 2>/dev/null
+end_process "$running" 20
 check "an upgrade while vzr40ctl.exe runs is refused (exit $refused) and leaves version $older_version whole" \
   bash -c '[ "$1" != 0 ] && [ -f "$2/obsolete.txt" ] && [ "$(reg_value "HKLM\\$3" DisplayVersion)" = "$4" ]' _ \
   "$refused" "$first_unix" "$uninstall_key" "$older_version"
@@ -610,10 +632,14 @@ wine reg delete 'HKLM\Software\Classes\OtherTool.Drawing' /f >/dev/null 2>&1
 # For one user, through the pages: nothing under HKLM changes. Wine has no
 # administrator rights to withhold; the registry file it keeps for HKLM
 # shows what was touched.
+# Left out: what Wine changes by itself (when it last looked at its drivers)
+# and the files NSIS's uninstaller asks to have removed at the next start
+# (its copy in %TEMP%; Windows lets only an administrator ask that).
 hklm() {
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
-  sed -e '/^#time=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' "$WINEPREFIX/system.reg"
+  sed -e '/^#time=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' -e '/^"DriverDateData"=/d' \
+    -e '/^"PendingFileRenameOperations"=/d' "$WINEPREFIX/system.reg"
 }
 hklm >"$work/hklm-before.reg"
 mine=$localappdata/Programs/"VZR40 Config"
@@ -621,28 +647,28 @@ menu_mine=$appdata/Microsoft/Windows/"Start Menu"/Programs/"VZR40 Config"
 rm -rf "$mine" "$settings"
 wine "$setup" >/dev/null 2>&1 &
 setup_pid=$!
+step="VZR40 Config $version Setup"
 installer=""
-if wait_until 60 found_window installer "VZR40 Config $version Setup"; then
+started=""
+if wait_until 60 found_window installer "$step: Installation Options"; then
   wait_until 10 new_picture "$installer" ""
   import -window "$installer" "$shots/installer_mode.png" 2>/dev/null
   before=$(picture "$installer")
   key "$installer" alt+m
   wait_until 10 new_picture "$installer" "$before"
   import -window "$installer" "$shots/installer_mode_me.png" 2>/dev/null
-  before=$(picture "$installer")
-  key "$installer" Return
-  wait_until 10 new_picture "$installer" "$before"
-  import -window "$installer" "$shots/installer_folder.png" 2>/dev/null
-  key "$installer" Return
-  wait_until 120 test -f "$mine/uninstall.exe"
-  before=$(picture "$installer")
-  wait_until 30 new_picture "$installer" "$before"
-  import -window "$installer" "$shots/installer_finish.png" 2>/dev/null
-  key "$installer" Return
+  if press_until 30 "$installer" Return found_window installer "$step: Installation Folder"; then
+    wait_until 10 new_picture "$installer" ""
+    import -window "$installer" "$shots/installer_folder.png" 2>/dev/null
+    press_until 30 "$installer" Return found_window installer "$step: (Installing|Completed)"
+    if wait_until 180 found_window installer "$step: Completed"; then
+      wait_until 10 new_picture "$installer" ""
+      import -window "$installer" "$shots/installer_finish.png" 2>/dev/null
+      press_until 60 "$installer" Return found_window started 'VZR40-Config - .*'
+    fi
+  fi
 fi
-started=""
-wait_until 60 found_window started 'VZR40-Config - .*'
-wait "$setup_pid" 2>/dev/null
+end_process "$setup_pid" 60
 echo "screenshots: $shots/installer_{mode,mode_me,folder,finish}.png"
 check "installed for this user alone through the pages, into %LOCALAPPDATA%\\Programs" bash -c '
   [ -f "$1/vzr40-config.exe" ] && [ -f "$2/VZR40 Config.lnk" ] &&

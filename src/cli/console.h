@@ -12,4 +12,10 @@ namespace Cli {
 // False when the text could not be written (the reader went away).
 bool WriteText(std::FILE *Stream, const QString &Text);
 
+// Chooses the Qt platform a PDF report is drawn on, before the
+// QGuiApplication exists: a terminal has no display on Linux, so the
+// offscreen one; Windows' own on Windows, where every copy of the program
+// has it and its fonts (the offscreen one there finds none).
+void UseReportPlatform();
+
 } // namespace Cli

@@ -9,4 +9,9 @@ bool WriteText(std::FILE *Stream, const QString &Text)
     return std::fflush(Stream) == 0 && written == size_t(bytes.size());
 }
 
+void UseReportPlatform()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace Cli

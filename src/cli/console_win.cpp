@@ -32,4 +32,8 @@ bool WriteText(std::FILE *Stream, const QString &Text)
     return std::fflush(Stream) == 0 && written == size_t(bytes.size());
 }
 
+void UseReportPlatform()
+{
+}
+
 } // namespace Cli

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include "cli/cli.h"
+#include "cli/console.h"
 #include "common/platform.h"
 
 int main(int argc, char *argv[])
@@ -11,8 +12,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (Cli::WritesPdf(args)) {
-        // Reports are drawn with Qt GUI; a terminal has no display to give it.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Reports are drawn with Qt GUI.
+        Cli::UseReportPlatform();
         QGuiApplication app(argc, argv);
         return Cli::Main(app.arguments().mid(1));
     }

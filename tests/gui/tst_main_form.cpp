@@ -558,6 +558,41 @@ private slots:
         QCOMPARE(Shown("Btn_Upload"), upload);
     }
 
+    // The next and the previous page by keyboard from wherever the focus
+    // is in the window, round from the last page to the first.
+    void pagesByKeyboard_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        const int ctrl = int(Qt::ControlModifier);
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Tab on the Upload button") << "Btn_Upload" << 0 << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Shift+Tab round to the last") << "Btn_Upload" << 0 << int(Qt::Key_Backtab) << ctrlShift << 6;
+        QTest::newRow("Ctrl+Tab round to the first") << "WorkPage" << 6 << int(Qt::Key_Tab) << ctrl << 0;
+        QTest::newRow("Ctrl+PgDown in a field") << "Edit_ProjectName" << 0 << int(Qt::Key_PageDown) << ctrl << 1;
+        QTest::newRow("Ctrl+PgUp") << "WorkPage" << 3 << int(Qt::Key_PageUp) << ctrl << 2;
+    }
+    void pagesByKeyboard()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QVERIFY(H().MissingPort(1));
+        H().ShowWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&H().Window()));
+        auto *pages = H().Find<QTabWidget>("WorkPage");
+        pages->setCurrentIndex(from);
+        QWidget *target = H().Find<QWidget>(focus.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(pages->currentIndex(), to);
+    }
+
 private:
     bool StartLinkedStation7()
     {

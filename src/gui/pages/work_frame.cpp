@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +80,20 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, Q
 
     connect(FBtnUpload, &QPushButton::clicked, this, [this] { Run([this] { FWorkspace->Btn_UploadClick(); }); });
     connect(FWorkPage, &QTabWidget::currentChanged, this, [this](int Index) { Run([this, Index] { WorkPageChange(Index); }); });
+    // The next and the previous page from anywhere in the window, the Upload
+    // button included, as the tabs themselves take them only from a page.
+    const auto turnPage = [this](int Step) {
+        const int count = FWorkPage->count();
+        FWorkPage->setCurrentIndex((FWorkPage->currentIndex() + Step + count) % count);
+    };
+    for (const auto &[keys, step] : {std::pair {QKeySequence(QKeySequence::NextChild), 1},
+                                     std::pair {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                     std::pair {QKeySequence(QKeySequence::PreviousChild), -1},
+                                     std::pair {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [turnPage, step = step] { turnPage(step); });
+    }
 
     FWorkspace->Start();
     ApplyLanguage();
