@@ -9,7 +9,8 @@
 ;
 ;   makensis -DVERSION=0.1 -DVERSION4=0.1.0.0 -DSOURCE=<program folder> \
 ;            -DFILES=<files.nsh> -DSIZE_KB=<size> -DOUTFILE=<setup.exe> \
-;            [-DICON=<.ico>] [-DSIGN=<command that signs %1>] installer.nsi
+;            [-DICON=<.ico>] [-DSIDE=<164x314 .bmp>] [-DSIGN=<command that signs %1>] \
+;            installer.nsi
 ;
 ; FILES lists the program folder's files, one ${VZR40_ENTRY} "<folder>" "<name>"
 ; each, <folder> "." for the top (scripts/windows/installer.sh writes it).
@@ -80,6 +81,9 @@ Var RadioMe
 !ifdef ICON
   !define MUI_ICON "${ICON}"
   !define MUI_UNICON "${ICON}"
+!endif
+!ifdef SIDE
+  !define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE}"
 !endif
 
 Page custom ModePage ModePageLeave

@@ -42,6 +42,9 @@ case "$host" in /*) ;; *) host=$repo/$host ;; esac
 build=build/win
 mkdir -p "$build"
 convert "$host"/icons/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/vzr40-config.png "$build/vzr40-config.ico"
+# The picture beside the installer's last page.
+convert -size 164x314 gradient:'#2f4a63'-'#6f8fae' "$host/icons/128x128/apps/vzr40-config.png" \
+  -gravity north -geometry +0+56 -composite BMP3:"$build/installer-side.bmp"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -76,5 +79,5 @@ rm -rf "$build/zip"
 echo "zip: $zip"
 
 setup=$build/vzr40-config-$version-setup.exe
-bash scripts/windows/installer.sh "$folder" "$version" "$setup" "$build/vzr40-config.ico"
+bash scripts/windows/installer.sh "$folder" "$version" "$setup" "$build/vzr40-config.ico" "$build/installer-side.bmp"
 echo "installer: $setup"

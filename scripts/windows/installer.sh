@@ -2,7 +2,9 @@
 # Makes the installer of a Windows program folder with NSIS
 # (dist/windows/installer.nsi):
 #
-#   bash scripts/windows/installer.sh FOLDER VERSION SETUP.exe [ICON.ico]
+#   bash scripts/windows/installer.sh FOLDER VERSION SETUP.exe [ICON.ico [SIDE.bmp]]
+#
+# SIDE.bmp: the picture beside the last page, 164 x 314.
 #
 # With $VZR40_SIGN_PFX set, the installer and its uninstaller are signed
 # (scripts/windows/sign.sh). $VZR40_NSIS_COMPRESSOR: the compressor
@@ -12,13 +14,14 @@ cd "$(dirname "$0")/../.."
 repo=$PWD
 
 if [ $# -lt 3 ]; then
-  echo "usage: installer.sh FOLDER VERSION SETUP.exe [ICON.ico]" >&2
+  echo "usage: installer.sh FOLDER VERSION SETUP.exe [ICON.ico [SIDE.bmp]]" >&2
   exit 2
 fi
 folder=$(realpath "$1")
 version=$2
 setup=$(realpath -m "$3")
 icon=${4:-}
+side=${5:-}
 
 # Windows wants four numbers: 0.1 is 0.1.0.0.
 IFS=. read -r -a parts <<<"$version"
@@ -33,6 +36,7 @@ done) >"$files"
 defines=(-DVERSION="$version" -DVERSION4="$version4" -DSOURCE="$folder" -DFILES="$files"
   -DSIZE_KB="$(du -sk "$folder" | cut -f1)" -DOUTFILE="$setup")
 if [ -n "$icon" ]; then defines+=(-DICON="$(realpath "$icon")"); fi
+if [ -n "$side" ]; then defines+=(-DSIDE="$(realpath "$side")"); fi
 if [ -n "${VZR40_NSIS_COMPRESSOR:-}" ]; then defines+=(-DCOMPRESSOR="$VZR40_NSIS_COMPRESSOR"); fi
 if [ -n "${VZR40_SIGN_PFX:-}" ]; then defines+=(-DSIGN="bash \"$repo/scripts/windows/sign.sh\" \"%1\""); fi
 rm -f "$setup"

@@ -175,6 +175,12 @@ press_until() {
     wait_until 5 "$@" && return 0
   done
 }
+# close_program: asks vzr40-config.exe to close, as Windows does when the
+# user logs off; true once its window is gone.
+close_program() {
+  wine taskkill /im vzr40-config.exe >/dev/null 2>&1
+  wait_until 30 bash -c '! window_titled "VZR40-Config - .*" >/dev/null'
+}
 shots=$build/screenshots
 mkdir -p "$shots"
 
@@ -488,8 +494,7 @@ if start_sim gui --cards 20; then
     fi
     echo "screenshots: $shots/{explorer_start,question,main_window,access_control}.png"
   fi
-  wine taskkill /im vzr40-config.exe >/dev/null 2>&1
-  if wait_until 30 bash -c '! window_titled "VZR40-Config - .*" >/dev/null'; then
+  if close_program; then
     pass "vzr40-config.exe closes when Windows asks it to"
   else
     fail "vzr40-config.exe did not close when asked"
@@ -527,11 +532,21 @@ signed() { osslsigncode verify -CAfile "$work/sign.pem" -in "$1" 2>&1 | grep -q 
 check "the signed installer verifies" signed "$older_setup"
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\vzr40-config'
+# settings_only_in_appdata FOLDER: Config.xml is in %APPDATA%\vzr40-config and
+# nowhere in the program's FOLDER.
+settings_only_in_appdata() { [ -f "$settings/Config.xml" ] && [ -z "$(find "$1" -iname config.xml)" ]; }
 first=C:\\Tools\\VZR40
 first_unix=$WINEPREFIX/drive_c/Tools/VZR40
 pf_unix=$WINEPREFIX/drive_c/"Program Files"/"VZR40 Config"
 menu_all=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/"Start Menu"/Programs/"VZR40 Config"
+# Nothing of an earlier run of these tests in the prefix.
 rm -rf "$first_unix" "$pf_unix" "$menu_all" "$settings"
+for root in HKLM HKCU; do
+  for key in "$uninstall_key" 'Software\Classes\.ddx' 'Software\Classes\.acd' \
+             'Software\Classes\VZR40Config.DeviceFile' 'Software\Classes\VZR40Config.CardFile'; do
+    wine reg delete "$root\$key" /f >/dev/null 2>&1
+  done
+done
 
 # Another program has .ddx files already.
 wine reg add 'HKLM\Software\Classes\.ddx' /ve /d OtherTool.Drawing /f >/dev/null 2>&1
@@ -556,15 +571,13 @@ check "version $older_version installed for all users into $first through its pa
   bash -c '[ -f "$1/vzr40-config.exe" ] && [ "$(reg_value "HKLM\\$2" DisplayVersion)" = "$3" ]' _ "$first_unix" "$uninstall_key" "$older_version"
 if [ -n "$started" ]; then
   pass "the installer's last page started the program"
-  wine taskkill /im vzr40-config.exe >/dev/null 2>&1
-  wait_until 30 bash -c '! window_titled "VZR40-Config - .*" >/dev/null'
+  close_program
   # A normal start, as the Start menu starts it.
   wine start /unix "$first_unix/vzr40-config.exe"
   wait_until 60 found_window started 'VZR40-Config - .*'
-  wine taskkill /im vzr40-config.exe >/dev/null 2>&1
-  wait_until 30 bash -c '! window_titled "VZR40-Config - .*" >/dev/null'
+  close_program
   check "after a start from the installer and a normal one, Config.xml is in %APPDATA% only" \
-    bash -c '[ -f "$1/Config.xml" ] && [ -z "$(find "$2" -iname config.xml)" ]' _ "$settings" "$first_unix"
+    settings_only_in_appdata "$first_unix"
 else
   fail "the installer's last page did not start the program (windows: $(visible_windows | cut -f3 | paste -sd'|'))"
 fi
@@ -675,10 +688,8 @@ check "installed for this user alone through the pages, into %LOCALAPPDATA%\\Pro
   [ "$(reg_value "HKCU\\$3" DisplayVersion)" = "$4" ] &&
   [ "$(reg_default "HKCU\\Software\\Classes\\.ddx")" = VZR40Config.DeviceFile ]' _ "$mine" "$menu_mine" "$uninstall_key" "$version"
 if [ -n "$started" ]; then
-  wine taskkill /im vzr40-config.exe >/dev/null 2>&1
-  wait_until 30 bash -c '! window_titled "VZR40-Config - .*" >/dev/null'
-  check "the program started from the last page keeps Config.xml in %APPDATA%" \
-    bash -c '[ -f "$1/Config.xml" ] && [ -z "$(find "$2" -iname config.xml)" ]' _ "$settings" "$mine"
+  close_program
+  check "the program started from the last page keeps Config.xml in %APPDATA%" settings_only_in_appdata "$mine"
 else
   fail "the last page of the install for one user did not start the program"
 fi

@@ -76,7 +76,10 @@ private slots:
         FSavedEnv.Save(EnvVariables);
         FDir = new QTemporaryDir;
         QVERIFY(FDir->isValid());
+        // A portable copy, as the Windows zip unpacks: Config.xml beside the
+        // program on either system.
         SetAppPathForTesting(FDir->path());
+        WriteFile(Folder() + QStringLiteral("portable.txt"), "portable\r\n");
         qputenv(SettingsVariable, FDir->filePath(QStringLiteral("xdg")).toUtf8());
         ConfigPort = DefaultConfigPort;
         ConfigBaud = DefaultConfigBaud;
@@ -281,7 +284,7 @@ private slots:
         LanguageIndex = FindLanguage(u"SKY");
         QVERIFY(SaveConfig());
         QCOMPARE(ReadAll(path), ConfigText(6, 9615, QStringLiteral("SKY")));
-        QCOMPARE(QDir(Folder()).entryList(QDir::Files), QStringList{"Config.xml"});
+        QCOMPARE(QDir(Folder()).entryList(QDir::Files), (QStringList{"Config.xml", "portable.txt"}));
     }
 
     void existingFileIsNotRewrittenAtStart()
