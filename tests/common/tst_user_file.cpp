@@ -4,6 +4,9 @@
 // a missing file where a missing file is skipped.
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include "common/win_path.h"
+#endif
 #ifndef Q_OS_WIN
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -262,6 +265,32 @@ private slots:
         TDevice_VZR40 loaded;
         loaded.LoadFromFile(deviceFile);
         QCOMPARE(loaded.ProjectName(), QStringLiteral("North Park"));
+    }
+
+    // The form Windows takes at any length: Wine takes every length anyway,
+    // so the form itself is what shows the paths pass Windows' 260
+    // characters.
+    void longWindowsPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("longForm");
+        QTest::newRow("drive") << "C:\\Cards\\door.acd" << "\\\\?\\C:\\Cards\\door.acd";
+        QTest::newRow("forward slashes, dots") << "C:/Cards/./old/../door.acd" << "\\\\?\\C:\\Cards\\door.acd";
+        QTest::newRow("share") << "\\\\server\\projects\\door.ddx" << "\\\\?\\UNC\\server\\projects\\door.ddx";
+        QTest::newRow("already long") << "\\\\?\\C:\\x\\door.ddx" << "\\\\?\\C:\\x\\door.ddx";
+        QTest::newRow("device") << "\\\\.\\COM3" << "\\\\.\\COM3";
+        QTest::newRow("relative") << "door.ddx" << "@cwd\\door.ddx";
+    }
+    void longWindowsPaths()
+    {
+#ifdef Q_OS_WIN
+        QFETCH(QString, path);
+        QFETCH(QString, longForm);
+        longForm.replace(QStringLiteral("@cwd"), QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(QDir::currentPath()));
+        QCOMPARE(QString::fromStdWString(LongWindowsPath(path)), longForm);
+#else
+        QSKIP("Windows' paths");
+#endif
     }
 
     // Found before anything is read from the door station for the file:
