@@ -119,9 +119,9 @@ Function ${un}FindRights
 FunctionEnd
 
 ; $0 = 1 while a copy of the program runs: its mutex is there (a copy in
-; this session; one of another user is there but not ours to open), or a
+; this logon session; one of another user is there but not ours to open), or a
 ; program file in the folder $R9 cannot be opened for writing (a copy in
-; another session runs it).
+; another logon session runs it).
 Function ${un}IsRunning
   StrCpy $0 0
   System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r1 ?e'
@@ -175,8 +175,10 @@ FunctionEnd
 ; them) and the arguments $R8, and waits for it: $0 is its exit code, or
 ; "refused" when Windows did not start it.
 Function ${un}RunElevatedCopy
-  ; SHELLEXECUTEINFOW, 112 bytes on 64-bit Windows:
-  ; SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC, SW_SHOWNORMAL
+  ; SHELLEXECUTEINFOW, 112 bytes on 64-bit Windows, with
+  ; SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC and SW_SHOWNORMAL; the "i 0"
+  ; after nShow and after dwHotKey fill the gaps before the next pointer,
+  ; and hProcess is the last member.
   System::Call '*(i 112, i 0x140, p $HWNDPARENT, w "runas", w "$EXEPATH", w "$R8", p 0, i 1, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r1'
   System::Call 'shell32::ShellExecuteExW(p r1) i .r0'
   ${If} $0 == 0

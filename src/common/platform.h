@@ -27,7 +27,7 @@ inline constexpr char PortableMarkerName[] = "portable.txt";
 bool ProgramFolderIsPortable(const QString &Folder);
 
 // Marks this process as a running copy of the program until it ends: on
-// Windows a mutex named "VZR40Config.Running" in the user's session, which
+// Windows a mutex named "VZR40Config.Running" in the user's logon session, which
 // the installer and the uninstaller look for before they touch the
 // program's files. Nothing on Linux.
 void MarkProgramRunning();
