@@ -506,6 +506,7 @@ if start_sim gui --cards 20; then
 else
   fail "the simulator for the window did not start"
 fi
+
 # ---- the installer
 # A throw-away certificate signs an older version's programs, installer and
 # uninstaller; the version is faked, and the older version ships a file the
@@ -542,9 +543,9 @@ menu_all=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/"Start Menu"/Programs
 # Nothing of an earlier run of these tests in the prefix.
 rm -rf "$first_unix" "$pf_unix" "$menu_all" "$settings"
 for root in HKLM HKCU; do
-  for key in "$uninstall_key" 'Software\Classes\.ddx' 'Software\Classes\.acd' \
-             'Software\Classes\VZR40Config.DeviceFile' 'Software\Classes\VZR40Config.CardFile'; do
-    wine reg delete "$root\$key" /f >/dev/null 2>&1
+  for entry in "$uninstall_key" 'Software\Classes\.ddx' 'Software\Classes\.acd' \
+               'Software\Classes\VZR40Config.DeviceFile' 'Software\Classes\VZR40Config.CardFile'; do
+    wine reg delete "$root\\$entry" /f >/dev/null 2>&1
   done
 done
 
@@ -618,11 +619,14 @@ check "an upgrade while vzr40ctl.exe runs is refused (exit $refused) and leaves 
   bash -c '[ "$1" != 0 ] && [ -f "$2/obsolete.txt" ] && [ "$(reg_value "HKLM\\$3" DisplayVersion)" = "$4" ]' _ \
   "$refused" "$first_unix" "$uninstall_key" "$older_version"
 
-# The upgrade, silently: into the folder of the earlier install.
+# The upgrade, silently: into the folder of the earlier install. A
+# Config.xml there, as versions before the user's own folder wrote it,
+# stays for the program to take over.
+echo '<Root><ComPort PortNum="4"/></Root>' >"$first_unix/Config.xml"
 wine "$setup" /S
 upgraded=$?
-check "the upgrade to $version stays in $first: one copy, the older version's files gone (exit $upgraded)" bash -c '
-  [ "$1" = 0 ] && [ -f "$2/vzr40-config.exe" ] && [ ! -e "$2/obsolete.txt" ] && [ ! -e "$3" ] &&
+check "the upgrade to $version stays in $first: one copy, the older version's files gone, its Config.xml left (exit $upgraded)" bash -c '
+  [ "$1" = 0 ] && [ -f "$2/vzr40-config.exe" ] && [ ! -e "$2/obsolete.txt" ] && [ ! -e "$3" ] && [ -f "$2/Config.xml" ] &&
   [ "$(reg_value "HKLM\\$4" DisplayVersion)" = "$5" ] && [ "$(reg_value "HKLM\\$4" InstallLocation)" = "$6" ] &&
   ! wine reg query "HKCU\\$4" >/dev/null 2>&1' _ "$upgraded" "$first_unix" "$pf_unix" "$uninstall_key" "$version" "$first"
 check "Start-menu entries: the program and \"Try with a simulated door station\" (--demo)" bash -c '
