@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "common/errors.h"
+#include "common/user_file.h"
 #include "l10n/language_str.h"
 #include "support/sim_workspace.h"
 #include "support/test_util.h"
@@ -303,29 +304,40 @@ private slots:
         QCOMPARE(W.Prompts.BusyDepth(), 0);
     }
 
-    // Backup asks for the name after the first summary and before reading.
+    // Backup asks for the name after the first summary and before reading;
+    // a name that cannot be saved reads nothing.
     void backup_data()
     {
         QTest::addColumn<int>("cards");
         QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("folder");
         QTest::addColumn<QList<quint8>>("codes");
-        QTest::newRow("16 cards") << 16 << true << CodeList({0xC0, 0xC0, 0xC1, 0xC1});
-        QTest::newRow("no cards") << 0 << true << CodeList({0xC0, 0xC0});
-        QTest::newRow("dialog cancelled") << 16 << false << CodeList({0xC0});
+        QTest::newRow("16 cards") << 16 << true << false << CodeList({0xC0, 0xC0, 0xC1, 0xC1});
+        QTest::newRow("no cards") << 0 << true << false << CodeList({0xC0, 0xC0});
+        QTest::newRow("dialog cancelled") << 16 << false << false << CodeList({0xC0});
+        QTest::newRow("a folder of that name") << 16 << true << true << CodeList({0xC0});
     }
     void backup()
     {
         QFETCH(int, cards);
         QFETCH(bool, chosen);
+        QFETCH(bool, folder);
         QFETCH(QList<quint8>, codes);
         TSimState state = StationWith(cards);
         state.MCardDel = QStringLiteral("00123456");
         QVERIFY(W.Reset(state));
         const QString path = FilePath(QStringLiteral("backup-%1.acd").arg(QTest::currentDataTag()));
+        if (folder)
+            QVERIFY(QDir().mkpath(path));
         W.Prompts.AnswerSaveFile(chosen ? std::optional<QString>(path) : std::nullopt);
 
-        FPage->Btn_BackupAccessClick();
+        QCOMPARE(RunWorkspaceAction(W.Prompts, [&] { FPage->Btn_BackupAccessClick(); }), !folder);
         QCOMPARE(W.Codes(), codes);
+        if (folder) {
+            QCOMPARE(W.Prompts.Errors(), QStringList {QStringLiteral("Cannot write %1: it is a folder").arg(QuotedPath(path))});
+            QVERIFY(QFileInfo(path).isDir());
+            return;
+        }
         QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("Access Card File|*.acd|All File|*.*"));
         QVERIFY(W.Prompts.LastDialog.ConfirmOverwrite);
         if (!chosen) {
