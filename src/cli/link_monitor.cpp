@@ -35,10 +35,10 @@ TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status)
     return s;
 }
 
-QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New)
+QStringList LinkChangeLines(const QString &PortName, const TLinkSnapshot &Old, const TLinkSnapshot &New)
 {
     QStringList lines;
-    const QString name = QStringLiteral("COM%1").arg(Port);
+    const QString &name = PortName;
     if (New.Port != Old.Port || New.PortReason != Old.PortReason) {
         if (New.Port == TLinkSnapshot::PortOpen)
             lines << QStringLiteral("port %1 open").arg(name);

@@ -19,6 +19,10 @@ enum class TPortError {
     SettingsRefused,
     Lost,           // hang-up or I/O error while open
     Other,
+    // A device server on the network.
+    NoSuchHost,
+    Refused,
+    NoAnswer,
 };
 
 // What the communication thread needs of its port. TMy485Comm below is the

@@ -44,7 +44,7 @@ private slots:
 
     // The port of Config.xml is the selected entry, also one beyond COM12,
     // which is shown as an entry of its own rather than lost; OK stores the
-    // chosen one and keeps the bus speed.
+    // chosen one and keeps the bus speed. The network is the last entry.
     void portChoice_data()
     {
         QTest::addColumn<int>("configured");
@@ -52,10 +52,10 @@ private slots:
         QTest::addColumn<QString>("choose");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("stored");
-        QTest::newRow("COM3, choose COM7") << 3 << 12 << "COM7" << true << 7;
-        QTest::newRow("COM3, cancel") << 3 << 12 << "COM7" << false << 3;
-        QTest::newRow("COM15 kept") << 15 << 13 << "COM15" << true << 15;
-        QTest::newRow("COM15, choose COM2") << 15 << 13 << "COM2" << true << 2;
+        QTest::newRow("COM3, choose COM7") << 3 << 13 << "COM7" << true << 7;
+        QTest::newRow("COM3, cancel") << 3 << 13 << "COM7" << false << 3;
+        QTest::newRow("COM15 kept") << 15 << 14 << "COM15" << true << 15;
+        QTest::newRow("COM15, choose COM2") << 15 << 14 << "COM2" << true << 2;
     }
     void portChoice()
     {

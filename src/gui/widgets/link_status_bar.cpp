@@ -92,7 +92,7 @@ void TLinkStatusBar::SetPanelText(int Panel, const QString &Text)
 
 TLinkStatusBar::TShown TLinkStatusBar::ShowStatus(const TLinkStatus &Status)
 {
-    ShowPortProblem(Status);
+    ShowPortDetail(Status);
     if (!Status.PortOpen) {
         // Already shown: the panels blink.
         if (FComUnlinkTimer->isActive())
@@ -139,9 +139,16 @@ void TLinkStatusBar::BlinkPanel(int Panel, int Image, const QString &Text)
     }
 }
 
-void TLinkStatusBar::ShowPortProblem(const TLinkStatus &Status)
+void TLinkStatusBar::ShowPortDetail(const TLinkStatus &Status)
 {
-    const QString &text = Status.PortReason;
+    QString text = Status.PortReason;
+    if (Status.PortOpen && Status.NetworkPort) {
+        text = Status.PortName;
+        if (Status.RoundTripMs >= 0)
+            text += QStringLiteral(", ") + Txt::Label_RoundTrip.arg(Status.RoundTripMs);
+    }
+    if (FDemo)
+        text = text.isEmpty() ? Txt::APP_Demo : Txt::APP_Demo + QStringLiteral(": ") + text;
     const QString tip = Status.PortAdvice.isEmpty() ? text : text + QLatin1Char('\n') + Status.PortAdvice;
     if (PanelText(2) != text) {
         SetPanelText(2, text);

@@ -25,6 +25,8 @@ public:
     // One look at the link, every 100 ms.
     TShown ShowStatus(const TLinkStatus &Status);
     void ApplyLanguage();
+    // The window runs on a simulated door station: the last panel says so.
+    void SetDemo(bool On) { FDemo = On; }
 
     int PanelImage(int Panel) const { return FPanels[std::size_t(Panel)].Image; }
     QString PanelText(int Panel) const;
@@ -40,9 +42,12 @@ private:
     void SetPanelImage(int Panel, int Image);
     void SetPanelText(int Panel, const QString &Text);
     void BlinkPanel(int Panel, int Image, const QString &Text);
-    void ShowPortProblem(const TLinkStatus &Status);
+    // The last panel: why the port is not open, or, for a device server,
+    // its address and the round trip to it.
+    void ShowPortDetail(const TLinkStatus &Status);
 
     std::array<TPanel, 3> FPanels;
     QTimer *FComUnlinkTimer = nullptr;
     QTimer *FDevUnlinkTimer = nullptr;
+    bool FDemo = false;
 };
