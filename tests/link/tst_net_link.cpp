@@ -164,6 +164,25 @@ class TestNetLink : public QObject {
 private slots:
     void cleanup() { FSim.reset(); }
 
+    // The port Config.xml chose; a mistyped address falls back to the COM
+    // port rather than to nothing.
+    void configuredPort_data()
+    {
+        QTest::addColumn<bool>("use");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("COM port") << false << "socket://10.0.0.5:4001" << "COM4";
+        QTest::newRow("device server") << true << "rfc2217://10.0.0.5:4001" << "rfc2217://10.0.0.5:4001";
+        QTest::newRow("mistyped address") << true << "rfc2217://10.0.0.5" << "COM4";
+    }
+    void configuredPort()
+    {
+        QFETCH(bool, use);
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QCOMPARE(ConfiguredLinkPort(4, use, address).Name(), name);
+    }
+
     // The reason and the advice shown for each server that cannot be had.
     void unreachable_data()
     {
