@@ -58,6 +58,8 @@ TLinkStatusBar::TLinkStatusBar(QWidget *Parent) : QStatusBar(Parent)
     connect(FDevUnlinkTimer, &QTimer::timeout, this, [this] { BlinkPanel(1, ImageNoDevice, Txt::APP_Device); });
 }
 
+TLinkStatusBar::~TLinkStatusBar() = default;
+
 QString TLinkStatusBar::PanelText(int Panel) const
 {
     return FPanels[std::size_t(Panel)].Text->text();
@@ -73,6 +75,8 @@ void TLinkStatusBar::ApplyLanguage()
         SetPanelText(0, Txt::APP_Com);
     if (!PanelText(1).isEmpty())
         SetPanelText(1, Txt::APP_Device);
+    if (FLast)
+        ShowPortDetail(*FLast);
 }
 
 void TLinkStatusBar::SetPanelImage(int Panel, int Image)
@@ -92,6 +96,8 @@ void TLinkStatusBar::SetPanelText(int Panel, const QString &Text)
 
 TLinkStatusBar::TShown TLinkStatusBar::ShowStatus(const TLinkStatus &Status)
 {
+    if (!FLast || !(*FLast == Status))
+        FLast = std::make_unique<TLinkStatus>(Status);
     ShowPortDetail(Status);
     if (!Status.PortOpen) {
         // Already shown: the panels blink.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QStatusBar>
 
@@ -21,6 +22,7 @@ public:
     enum class TShown { Same, Linked, Unlinked };
 
     explicit TLinkStatusBar(QWidget *Parent = nullptr);
+    ~TLinkStatusBar() override;
 
     // One look at the link, every 100 ms.
     TShown ShowStatus(const TLinkStatus &Status);
@@ -50,4 +52,6 @@ private:
     QTimer *FComUnlinkTimer = nullptr;
     QTimer *FDevUnlinkTimer = nullptr;
     bool FDemo = false;
+    // The last look at the link, shown again in a new language at once.
+    std::unique_ptr<TLinkStatus> FLast;
 };
