@@ -419,7 +419,7 @@ bool TRS485CommThread::PollDevice()
     const QByteArray poll(1, char(Frame::PollByte));
     if (FPort->PutString(poll))
         LogBytes(poll);
-    if (!WaitByte(PollAnswerWaitMs))
+    if (!WaitByte(PollAnswerWaitMs + FPort->AnswerAllowanceMs(1)))
         return false;
     const std::uint8_t b = TakeByte();
     LogBytes(QByteArray(1, char(b)));
@@ -451,7 +451,7 @@ void TRS485CommThread::QueryDeviceType()
     const QByteArray query = DeviceTypeQueryFrame();
     if (FPort->PutString(query))
         LogBytes(query);
-    if (WaitForAck(QueryAckWaitMs)) {
+    if (WaitForAck(QueryAckWaitMs + FPort->AnswerAllowanceMs(int(query.size())))) {
         FWantDataReturnType = wdrDevType;
         FWantDataReturnCode = 0x37;
         FReadReturnCmdStartTime = GetTickCount32();
@@ -507,7 +507,7 @@ void TRS485CommThread::SendPendingCommand()
 
     if (FPort->PutString(frame))
         LogBytes(frame);
-    const bool acked = WaitForAck(CommandAckWaitMs);
+    const bool acked = WaitForAck(CommandAckWaitMs + FPort->AnswerAllowanceMs(int(frame.size())));
 
     if (!acked) {
         std::lock_guard lock(slot.Lock);

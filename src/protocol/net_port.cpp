@@ -250,6 +250,15 @@ void TNetPort::TakeSample()
                        std::memory_order_relaxed);
 }
 
+std::uint32_t TNetPort::AnswerAllowanceMs(int Bytes) const
+{
+    const int known = RoundTripMs();
+    const std::uint32_t roundTrip = std::uint32_t(known >= 0 ? known : UnknownRoundTripMs);
+    // 10 bits a byte on the far line.
+    const std::uint32_t wire = FBaud > 0 ? std::uint32_t(std::uint64_t(std::max(Bytes, 0)) * 10 * 1000 / FBaud) + 1 : 0;
+    return 2 * roundTrip + wire + 10;
+}
+
 bool TNetPort::PutString(const QByteArray &aStr)
 {
     if (!FSocket->IsOpen())

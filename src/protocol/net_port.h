@@ -37,6 +37,9 @@ public:
     bool PutString(const QByteArray &aStr) override;
     TPortError LastError() const override;
     QString LastErrorText() const override;
+    // The round trip (UnknownRoundTripMs until learnt), twice over for the
+    // network's jitter, and the bytes' wire time on the far line.
+    std::uint32_t AnswerAllowanceMs(int Bytes) const override;
 
     const TNetAddress &Address() const { return FAddress; }
     // From any thread: a connection attempt under way gives up at once and
@@ -57,6 +60,8 @@ public:
     static constexpr int SettingsWaitMs = 1000;
     // The least time between two connection attempts after a failure.
     static constexpr int RetryMs = 1000;
+    // Assumed until the first answer tells: a VPN across a country.
+    static constexpr int UnknownRoundTripMs = 300;
 
 private:
     void Fail(TPortError Error, const QString &Reason);

@@ -55,6 +55,18 @@ public:
     virtual TPortError LastError() const = 0;
     // "COM3 (/dev/ttyUSB2): busy (held by another program)"; empty when open.
     virtual QString LastErrorText() const = 0;
+
+    // How much later than on a serial port of this machine the answer to a
+    // write of Bytes can come: the way to the bus and back, and the bytes'
+    // time on a line that is far away. The door station's own waits are
+    // counted from when a frame has left the far end, so the thread adds
+    // this to them. 0 for a serial port, whose writes return once the
+    // bytes are on the line.
+    virtual std::uint32_t AnswerAllowanceMs(int Bytes) const
+    {
+        (void)Bytes;
+        return 0;
+    }
 };
 
 // The serial port to the RS-485 bus: raw 8N1 at FBaud, held exclusively.
