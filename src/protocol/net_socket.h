@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class TWakeEvent;
 
 // Why a connection could not be made or was lost.
@@ -43,3 +45,14 @@ private:
     struct TPlatform;
     std::unique_ptr<TPlatform> FPlatform;
 };
+
+// A host name is looked up on a thread of its own, so that a silent name
+// server or a stopping link never holds the caller: Lookup runs there, and
+// this waits at most LimitMs for it, or until Cancel is signalled. Lookup
+// must own what it touches (the caller may be gone when it ends). False
+// with Error and Reason when the lookup did not end in time or was
+// cancelled.
+bool WaitForLookup(std::function<void()> Lookup, int LimitMs, TWakeEvent *Cancel, TNetError &Error,
+                   QString &Reason);
+// A name server that does not answer within this is reported.
+constexpr int ResolveLimitMs = 5000;

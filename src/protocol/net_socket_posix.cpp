@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <future>
 #include <thread>
 
 #include <fcntl.h>
@@ -19,10 +18,6 @@
 #include "protocol/wake_event.h"
 
 namespace {
-
-// A name server that does not answer within this is reported; the lookup
-// itself cannot be cut short and finishes on its own thread.
-constexpr int ResolveLimitMs = 5000;
 
 struct TResolved {
     int Code = EAI_FAIL;
@@ -114,41 +109,20 @@ bool TNetSocket::Connect(const QString &Host, int Port, int TimeoutMs, TWakeEven
     Error = TNetError::None;
     Reason.clear();
 
-    // The lookup runs on a thread of its own so that a silent name server
-    // or a stopping link never holds the caller.
     auto resolved = std::make_shared<TResolved>();
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> ready = done->get_future();
     const QByteArray host = Host.toUtf8();
     const QByteArray service = QByteArray::number(Port);
-    std::thread([resolved, done, host, service] {
+    const auto lookup = [resolved, host, service] {
         addrinfo hints {};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICSERV;
         resolved->Code = ::getaddrinfo(host.constData(), service.constData(), &hints, &resolved->List);
-        done->set_value();
-    }).detach();
+    };
     const std::uint32_t start = GetTickCount32();
+    if (!WaitForLookup(lookup, ResolveLimitMs, Cancel, Error, Reason))
+        return false;
     bool cancelled = false;
-    while (ready.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        if (Cancel && Cancel->Wait(0)) {
-            cancelled = true;
-            break;
-        }
-        if (TickDiff(start) > std::uint32_t(ResolveLimitMs))
-            break;
-    }
-    if (cancelled) {
-        Error = TNetError::Other;
-        Reason = QStringLiteral("cancelled");
-        return false;
-    }
-    if (ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        Error = TNetError::NoSuchHost;
-        Reason = QStringLiteral("no such host (the name server does not answer)");
-        return false;
-    }
     if (resolved->Code != 0 || !resolved->List) {
         Error = TNetError::NoSuchHost;
         Reason = QStringLiteral("no such host");

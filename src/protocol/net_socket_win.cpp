@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <thread>
 
 #include <winsock2.h>
@@ -15,8 +14,6 @@
 #include "protocol/wake_event.h"
 
 namespace {
-
-constexpr int ResolveLimitMs = 5000;
 
 struct TResolved {
     int Code = EAI_FAIL;
@@ -111,38 +108,19 @@ bool TNetSocket::Connect(const QString &Host, int Port, int TimeoutMs, TWakeEven
     }
 
     auto resolved = std::make_shared<TResolved>();
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> ready = done->get_future();
     const QByteArray host = Host.toUtf8();
     const QByteArray service = QByteArray::number(Port);
-    std::thread([resolved, done, host, service] {
+    const auto lookup = [resolved, host, service] {
         addrinfo hints {};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         hints.ai_flags = AI_NUMERICSERV;
         resolved->Code = ::getaddrinfo(host.constData(), service.constData(), &hints, &resolved->List);
-        done->set_value();
-    }).detach();
+    };
     const std::uint32_t start = GetTickCount32();
+    if (!WaitForLookup(lookup, ResolveLimitMs, Cancel, Error, Reason))
+        return false;
     bool cancelled = false;
-    while (ready.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        if (Cancel && Cancel->Wait(0)) {
-            cancelled = true;
-            break;
-        }
-        if (TickDiff(start) > std::uint32_t(ResolveLimitMs))
-            break;
-    }
-    if (cancelled) {
-        Error = TNetError::Other;
-        Reason = QStringLiteral("cancelled");
-        return false;
-    }
-    if (ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        Error = TNetError::NoSuchHost;
-        Reason = QStringLiteral("no such host (the name server does not answer)");
-        return false;
-    }
     if (resolved->Code != 0 || !resolved->List) {
         Error = TNetError::NoSuchHost;
         Reason = QStringLiteral("no such host");

@@ -115,20 +115,6 @@ struct TSilentServer {
     }
 };
 
-// A loopback port nothing listens on.
-int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 } // namespace
 
 class TestNetLink : public QObject {
@@ -201,7 +187,7 @@ private slots:
         TDeafServer deaf;
         QString url;
         if (server == QLatin1String("refuses")) {
-            url = QStringLiteral("socket://127.0.0.1:%1").arg(ClosedPort());
+            url = QStringLiteral("socket://127.0.0.1:%1").arg(FreeLoopbackPort());
         } else if (server == QLatin1String("unknown")) {
             url = QStringLiteral("rfc2217://no-such-device-server.invalid:4001");
         } else {

@@ -13,12 +13,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "common/tick.h"
+#include "support/tcp_relay.h"
 
 class TSer2net {
 public:
@@ -38,8 +34,8 @@ public:
         // A port taken between choosing and binding makes ser2net fail;
         // another pair is tried then.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            RawPort = Raw ? Raw : FreePort();
-            TelnetPort = Telnet ? Telnet : FreePort();
+            RawPort = Raw ? Raw : FreeLoopbackPort();
+            TelnetPort = Telnet ? Telnet : FreeLoopbackPort();
             if (RawPort == TelnetPort)
                 continue;
             const QString config = Folder + QStringLiteral("/ser2net.yaml");
@@ -102,19 +98,6 @@ public:
     int TelnetPort = 0;
 
 private:
-    static int FreePort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd, reinterpret_cast<sockaddr *>(&addr), len);
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-        ::close(fd);
-        return ntohs(addr.sin_port);
-    }
-
     // Whether something listens there, without connecting (a connection
     // would make ser2net open the device): the kernel's table of sockets.
     bool Listening(int Port) const

@@ -88,6 +88,19 @@ QByteArray WithNoise(const QByteArray &Bytes)
 
 } // namespace
 
+int FreeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), len);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
 TTcpRelay::TTcpRelay(int TargetPort, TOptions Options) : FTargetPort(TargetPort), FOptions(Options) {}
 
 TTcpRelay::~TTcpRelay()

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+// A loopback port that nothing listened on a moment ago.
+int FreeLoopbackPort();
+
 // A relay on the loopback between the program and a device server, for
 // tests and benchmarks: every byte waits DelayMs each way (a round trip of
 // twice that), and in the Telnet mode it plays an RFC 2217 server that
