@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(s.ModelValid, modelValid);
         if (!portOpen) {
             QVERIFY2(s.PortReason.contains(QStringLiteral("no such port")), qPrintable(s.PortReason));
-            QVERIFY2(s.PortAdvice.contains(QStringLiteral("check the converter")), qPrintable(s.PortAdvice));
+            QVERIFY2(s.PortAdvice.contains(QStringLiteral("Check that the converter")), qPrintable(s.PortAdvice));
         } else {
             QCOMPARE(s.PortReason, QString());
             QCOMPARE(s.PortAdvice, QString());
