@@ -15,8 +15,9 @@ class TRS485CommThread;
 // The link as every front end shows it, read in one go.
 struct TLinkStatus {
     bool PortOpen = false;
-    // Why the port is not open ("COM3 (/dev/ttyUSB2): no such port") and
-    // what the user can do about it; empty while it is open or not tried.
+    // Why the port is not open ("COM3 (/dev/ttyUSB2): no such port"), or
+    // why an open one carries nothing (the converter takes no data), and
+    // what the user can do about it; empty while all is well or not tried.
     QString PortReason;
     QString PortAdvice;
     // A door station answers the polls.
