@@ -13,7 +13,7 @@
 //    door station's reach the host in packets.
 // What each operation brings back must be the same on both (the uploaded
 // record, the backup file, the cards and the room table the door station
-// holds afterwards), with every frame written once and none broken.
+// holds afterwards), with the same frames written and none broken.
 //
 //   bench_workspace [RUNS [LATENCY_MS]]     RUNS of each (default 3)
 #include <algorithm>
@@ -92,15 +92,20 @@ bool Measure(TDeviceWorkspace &Workspace, TDoorStationSim &Sim, const std::funct
     return ok;
 }
 
-void Report(const char *Name, QList<TFigure> Figures)
+// HostPaced: the host's bytes took their wire time too; no second figure.
+void Report(const char *Name, QList<TFigure> Figures, bool HostPaced = false)
 {
     std::sort(Figures.begin(), Figures.end(), [](const TFigure &a, const TFigure &b) { return a.Ratio() < b.Ratio(); });
     const TFigure &median = Figures.at(Figures.size() / 2);
     std::printf("%s: %llu bytes (%llu from the door station), wire %.3f s, elapsed %.3f s\n", Name,
                 static_cast<unsigned long long>(median.Bytes), static_cast<unsigned long long>(median.DeviceBytes),
                 median.Wire, median.Elapsed);
-    std::printf("  elapsed/wire %.3f (runs %.3f to %.3f); with the host's bytes paced too: %.3f\n", median.Ratio(),
-                Figures.first().Ratio(), Figures.last().Ratio(), median.HostPacedRatio());
+    std::printf("  elapsed/wire %.3f (runs %.3f to %.3f)", median.Ratio(), Figures.first().Ratio(),
+                Figures.last().Ratio());
+    if (HostPaced)
+        std::printf("\n");
+    else
+        std::printf("; with the host's bytes paced too: %.3f\n", median.HostPacedRatio());
 }
 
 // What the operations of one run left, to be compared between the lines.
@@ -182,13 +187,13 @@ bool RunLine(TSimOptions Options, const TSimState &State, TQuietPrompts &Prompts
     return true;
 }
 
-void ReportLine(const char *Name, const TLine &Line)
+void ReportLine(const char *Name, const TLine &Line, bool HostPaced)
 {
     std::printf("%s\n", Name);
-    Report("  upload (32 names, 32 codes)", Line.Upload);
-    Report("  backup of 1000 cards", Line.Backup);
-    Report("  restore of 1000 cards", Line.Restore);
-    Report("  room table download (32 names, 32 codes)", Line.RoomTable);
+    Report("  upload (32 names, 32 codes)", Line.Upload, HostPaced);
+    Report("  backup of 1000 cards", Line.Backup, HostPaced);
+    Report("  restore of 1000 cards", Line.Restore, HostPaced);
+    Report("  room table download (32 names, 32 codes)", Line.RoomTable, HostPaced);
     std::printf("  %d frames from the host, %d broken frames dropped by the door station, %d operations failed\n",
                 Line.Outcome.Frames, Line.Outcome.Dropped, Line.Failed);
 }
@@ -213,9 +218,9 @@ int main(int argc, char *argv[])
         return 1;
 
     std::printf("%d runs each, median shown; goal: elapsed/wire at most 1.15 on the bare line\n", runs);
-    ReportLine("bare line (the door station's bytes paced):", bareLine);
+    ReportLine("bare line (the door station's bytes paced):", bareLine, false);
     const QByteArray usbName = QStringLiteral("through a USB converter (latency timer %1 ms):").arg(latency).toLatin1();
-    ReportLine(usbName.constData(), usbLine);
+    ReportLine(usbName.constData(), usbLine, true);
 
     int failed = bareLine.Failed + usbLine.Failed;
     const TOutcome &o = bareLine.Outcome;
@@ -232,7 +237,7 @@ int main(int argc, char *argv[])
                      usbLine.Outcome.Frames == o.Frames && usbLine.Outcome.Dropped == 0 ? "" : " (frames)");
         ++failed;
     } else {
-        std::printf("both lines: the same record, backup file, cards and room table; every frame written once\n");
+        std::printf("both lines: the same record, backup file, cards and room table, and the same frames from the host\n");
     }
     return failed ? 1 : 0;
 }
