@@ -58,8 +58,7 @@ TLinkStatus LinkStatusOf(bool PortOpen, const QString &PortErrorText, bool Linke
 {
     TLinkStatus s;
     s.PortOpen = PortOpen;
-    if (!PortOpen)
-        s.PortReason = PortErrorText;
+    s.PortReason = PortErrorText;
     s.Linked = Linked;
     s.Model = Model;
     s.ModelValid = Linked && IsValidDeviceModel(Model);
@@ -132,8 +131,6 @@ TLinkStatus TLinkSession::Status() const
     const bool stalled = open && error == TPortError::Stalled;
     TLinkStatus s = LinkStatusOf(open, open && !stalled ? QString() : FThread->PortErrorText(),
                                  FThread->DeviceLinked(), FThread->DeviceType());
-    if (stalled)
-        s.PortReason = FThread->PortErrorText();
     if (!s.PortReason.isEmpty()) {
         TShownPortProblem shown = ShownPortProblem(error, s.PortReason);
         s.PortReason = std::move(shown.Reason);

@@ -36,7 +36,8 @@ struct TDeviceIdentity {
     bool ModelValid = false;
 };
 
-// The status from the thread's readings.
+// The status from the thread's readings; PortErrorText is the port's reason
+// (empty for an open port that carries data).
 TLinkStatus LinkStatusOf(bool PortOpen, const QString &PortErrorText, bool Linked, const QString &Model);
 
 // The link to the door station for the window and for vzr40ctl: owns the
