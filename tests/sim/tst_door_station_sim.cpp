@@ -545,9 +545,15 @@ private slots:
             o.Faults.DropAck = 0.5;
             StartSim(Fixture(), o);
             QString p;
+            // A poll behind each frame marks the end of its answer, so a
+            // dropped acknowledgement is told without a short wait.
             for (int i = 0; i < 16; ++i) {
-                FHost->Write(PackFrameBytes(0x85, "0"));
-                p += FHost->ReadFrame(150).isEmpty() ? QLatin1Char('-') : QLatin1Char('A');
+                FHost->Write(PackFrameBytes(0x85, "0") + QByteArray(1, char(Frame::PollByte)));
+                QByteArray got;
+                int b = 0;
+                while ((b = FHost->ReadByte(5000)) >= 0 && b != Frame::ReadyByte)
+                    got += char(b);
+                p += got.contains(Ack) ? QLatin1Char('A') : QLatin1Char('-');
             }
             FHost.reset();
             FSim.reset();
