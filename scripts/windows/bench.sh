@@ -189,6 +189,9 @@ for side in linux wine; do
   echo "  $side: results the same on both lines: $same; frames the door station dropped as broken: $broken"
 done
 
+# COM1 is the first simulator's again.
+ln -sfn "$(readlink -f "$work/ports/COM1")" "$WINEPREFIX/dosdevices/com1"
+
 # The idle link: vzr40ctl monitor holds the port, linked to a silent door
 # station, for $idle_seconds s after it has settled.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
