@@ -390,3 +390,5 @@ Label_WorkProgress=进度
 Label_LogLines=日志
 Label_RangeFirst=起始
 Label_RangeLast=结束
+APP_PortStalled=%1：转换器不接收数据（硬件流控制？）
+APP_PortAdviceStalled=写入转换器的数据无法发出：等待 CTS 或 DSR 信号的转换器或已死机的转换器会将其阻塞。请检查转换器的接线和供电，或将其拔出后重新插入。

@@ -401,7 +401,9 @@
     X(Label_WorkProgress, "Label_WorkProgress", "Progress") \
     X(Label_LogLines, "Label_LogLines", "Log") \
     X(Label_RangeFirst, "Label_RangeFirst", "first") \
-    X(Label_RangeLast, "Label_RangeLast", "last")
+    X(Label_RangeLast, "Label_RangeLast", "last") \
+    X(APP_PortStalled, "APP_PortStalled", "%1: the converter does not take data (hardware flow control?)") \
+    X(APP_PortAdviceStalled, "APP_PortAdviceStalled", "Writes to the converter do not finish: a converter that waits for CTS or DSR, or one that has hung, holds them. Check its wiring and power, or unplug it and plug it in again.")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;
