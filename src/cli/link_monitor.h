@@ -9,7 +9,7 @@ struct TLinkSnapshot {
     enum TDevice { NoDevice, ValidDevice, OtherModel };
 
     TPort Port = PortUnknown;
-    QString PortReason;   // why it is closed
+    QString PortReason;   // why it is closed, or why an open one carries nothing
     TDevice Device = NoDevice;
     QString Model;
 

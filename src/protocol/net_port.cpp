@@ -250,13 +250,11 @@ void TNetPort::TakeSample()
                        std::memory_order_relaxed);
 }
 
-std::uint32_t TNetPort::AnswerAllowanceMs(int Bytes) const
+int TNetPort::LineDelayMs() const
 {
     const int known = RoundTripMs();
-    const std::uint32_t roundTrip = std::uint32_t(known >= 0 ? known : UnknownRoundTripMs);
-    // 10 bits a byte on the far line.
-    const std::uint32_t wire = FBaud > 0 ? std::uint32_t(std::uint64_t(std::max(Bytes, 0)) * 10 * 1000 / FBaud) + 1 : 0;
-    return 2 * roundTrip + wire + 10;
+    const int roundTrip = known >= 0 ? known : UnknownRoundTripMs;
+    return (roundTrip + 1) / 2 + JitterMarginMs;
 }
 
 bool TNetPort::PutString(const QByteArray &aStr)

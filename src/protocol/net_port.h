@@ -37,9 +37,9 @@ public:
     bool PutString(const QByteArray &aStr) override;
     TPortError LastError() const override;
     QString LastErrorText() const override;
-    // The round trip (UnknownRoundTripMs until learnt), twice over for the
-    // network's jitter, and the bytes' wire time on the far line.
-    std::uint32_t AnswerAllowanceMs(int Bytes) const override;
+    // Half the round trip (UnknownRoundTripMs until learnt) and a margin
+    // for the network's jitter; the thread adds it for each way.
+    int LineDelayMs() const override;
 
     const TNetAddress &Address() const { return FAddress; }
     // From any thread: a connection attempt under way gives up at once and
@@ -62,6 +62,8 @@ public:
     static constexpr int RetryMs = 1000;
     // Assumed until the first answer tells: a VPN across a country.
     static constexpr int UnknownRoundTripMs = 300;
+    // Added to each way: the round trip learnt is the shortest one.
+    static constexpr int JitterMarginMs = 15;
 
 private:
     void Fail(TPortError Error, const QString &Reason);

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -38,6 +40,9 @@ constexpr quint32 FrameLimitMs = 500;
 // the counts wait for that, at most SettleLimit.
 constexpr std::int64_t SettleNs = 10'000'000;
 constexpr auto SettleLimit = std::chrono::seconds(1);
+// A USB converter's packet to the host: 64 bytes, 2 of them its status.
+constexpr int UsbPacketBytes = 62;
+constexpr std::int64_t PaceByteNs = PaceBitsNs / PaceBaud;
 
 std::int64_t MonotonicNs()
 {
@@ -108,6 +113,21 @@ struct TDoorStationSim::TImpl {
     std::int64_t PaceBytes = 0;
     int TraceIndex = 0;
     std::int64_t LastInputNs = 0;
+
+    // The converter model (Options.UsbLatencyMs > 0), all in monotonic ns.
+    struct TTimedByte {
+        std::int64_t Ns;
+        char Byte;
+    };
+    std::deque<TTimedByte> HostBytes;     // the host's, until they have crossed the line
+    std::int64_t HostLineFreeNs = 0;
+    std::deque<TTimedByte> LineBytes;     // the door station's, until they reach the converter
+    std::int64_t StationLineFreeNs = 0;
+    QByteArray UsbBuf;                    // in the converter, for the host
+    std::int64_t UsbTimerNs = 0;          // the latency timer fires next
+
+    bool Converter() const { return Options.UsbLatencyMs > 0; }
+    std::int64_t LatencyNs() const { return std::int64_t(Options.UsbLatencyMs) * 1'000'000; }
 
     void Log(const QString &Text)
     {
@@ -200,6 +220,11 @@ struct TDoorStationSim::TImpl {
     void SendRaw(const QByteArray &Bytes);
     void WriteAll(const char *Data, qsizetype Size);
     void SendPendingTrace();
+    void TakeHostBytes(const char *Data, qsizetype Size);
+    void RunConverter();
+    // Until the converter has something to do; -1: nothing waits.
+    std::int64_t ConverterDueNs() const;
+    void ResetConverter();
 };
 
 bool TDoorStationSim::TImpl::OpenTerminal(QString *Error)
@@ -264,6 +289,16 @@ void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
 
 void TDoorStationSim::TImpl::SendRaw(const QByteArray &Bytes)
 {
+    if (Converter()) {
+        // On the line one after another; the converter passes them on.
+        std::int64_t at = std::max(MonotonicNs(), StationLineFreeNs);
+        for (const char b : Bytes) {
+            at += PaceByteNs;
+            LineBytes.push_back({at, b});
+        }
+        StationLineFreeNs = at;
+        return;
+    }
     if (!Options.Pace) {
         WriteAll(Bytes.constData(), Bytes.size());
         return;
@@ -419,6 +454,85 @@ void TDoorStationSim::TImpl::SendPendingTrace()
         SendFrame(PackFrameBytes(Frame::TraceRecordCode, given));
 }
 
+void TDoorStationSim::TImpl::TakeHostBytes(const char *Data, qsizetype Size)
+{
+    if (!Converter()) {
+        for (qsizetype i = 0; i < Size && !Quit; ++i)
+            Feed(Data[i]);
+        return;
+    }
+    // The host's converter took them at once; they reach the door station
+    // at line speed.
+    std::int64_t at = std::max(MonotonicNs(), HostLineFreeNs);
+    for (qsizetype i = 0; i < Size; ++i) {
+        at += PaceByteNs;
+        HostBytes.push_back({at, Data[i]});
+    }
+    HostLineFreeNs = at;
+    LastInputNs = at;
+}
+
+void TDoorStationSim::TImpl::RunConverter()
+{
+    if (!Converter())
+        return;
+    std::int64_t now = MonotonicNs();
+    while (!HostBytes.empty() && HostBytes.front().Ns <= now && !Quit) {
+        const char b = HostBytes.front().Byte;
+        HostBytes.pop_front();
+        Feed(b);
+    }
+    now = MonotonicNs();
+    const auto flush = [this] {
+        WriteAll(UsbBuf.constData(), UsbBuf.size());
+        UsbBuf.clear();
+    };
+    for (;;) {
+        const bool byteDue = !LineBytes.empty() && LineBytes.front().Ns <= now;
+        const std::int64_t nextByte = byteDue ? LineBytes.front().Ns : std::numeric_limits<std::int64_t>::max();
+        if (UsbTimerNs <= now && UsbTimerNs < nextByte) {
+            if (!UsbBuf.isEmpty())
+                flush();
+            // An idle timer keeps its beat.
+            const std::int64_t until = std::min(now, nextByte);
+            UsbTimerNs += ((until - UsbTimerNs) / LatencyNs() + 1) * LatencyNs();
+            continue;
+        }
+        if (!byteDue)
+            break;
+        const std::int64_t at = LineBytes.front().Ns;
+        UsbBuf += LineBytes.front().Byte;
+        LineBytes.pop_front();
+        // A full packet goes at once and starts the timer again.
+        if (UsbBuf.size() >= UsbPacketBytes) {
+            flush();
+            UsbTimerNs = at + LatencyNs();
+        }
+    }
+}
+
+std::int64_t TDoorStationSim::TImpl::ConverterDueNs() const
+{
+    std::int64_t due = -1;
+    const auto earliest = [&due](std::int64_t Ns) { due = due < 0 ? Ns : std::min(due, Ns); };
+    if (!HostBytes.empty())
+        earliest(HostBytes.front().Ns);
+    if (!LineBytes.empty())
+        earliest(LineBytes.front().Ns);
+    if (!LineBytes.empty() || !UsbBuf.isEmpty())
+        earliest(UsbTimerNs);
+    return due;
+}
+
+void TDoorStationSim::TImpl::ResetConverter()
+{
+    HostBytes.clear();
+    LineBytes.clear();
+    UsbBuf.clear();
+    HostLineFreeNs = StationLineFreeNs = 0;
+    UsbTimerNs = MonotonicNs() + LatencyNs();
+}
+
 void TDoorStationSim::TImpl::Serve()
 {
     char buf[512];
@@ -442,6 +556,11 @@ void TDoorStationSim::TImpl::Serve()
         if (settleWaiting) {
             const int quiet = int(std::max<std::int64_t>(0, (LastInputNs + SettleNs - MonotonicNs()) / 1'000'000 + 1));
             timeout = timeout < 0 ? quiet : std::min(timeout, quiet);
+        }
+        const std::int64_t converterDue = ConverterDueNs();
+        if (converterDue >= 0) {
+            const int until = int(std::max<std::int64_t>(0, (converterDue - MonotonicNs() + 999'999) / 1'000'000));
+            timeout = timeout < 0 ? until : std::min(timeout, until);
         }
 
         // Entries without a descriptor are skipped by the platform's wait
@@ -480,8 +599,7 @@ void TDoorStationSim::TImpl::Serve()
             if (n > 0) {
                 LastInputNs = MonotonicNs();
                 Read += quint64(n);
-                for (long i = 0; i < n && !Quit; ++i)
-                    Feed(buf[i]);
+                TakeHostBytes(buf, qsizetype(n));
             } else if (n < 0) {
                 if (Tcp)
                     DropClient();
@@ -496,6 +614,7 @@ void TDoorStationSim::TImpl::Serve()
             else
                 SimSleepUntilNs(MonotonicNs() + 10'000'000);
         }
+        RunConverter();
         if (InFrame && TickDiff(FrameStart) > FrameLimitMs) {
             InFrame = false;
             Rx.clear();
@@ -506,7 +625,7 @@ void TDoorStationSim::TImpl::Serve()
         }
         if (!ReplyPending && !InFrame)
             SendPendingTrace();
-        if (settleWaiting && !InFrame && MonotonicNs() - LastInputNs >= SettleNs)
+        if (settleWaiting && !InFrame && HostBytes.empty() && MonotonicNs() - LastInputNs >= SettleNs)
             SettleNow();
     }
 }
@@ -660,6 +779,7 @@ bool TDoorStationSim::Plug(QString *Error)
     d->InFrame = false;
     d->ReplyPending = false;
     d->LastInputNs = 0;
+    d->ResetConverter();
     d->Thread = std::thread([this] { d->Serve(); });
     std::lock_guard g(d->Lock);
     d->Serving = true;

@@ -48,6 +48,11 @@ struct TSimOptions {
     QString Serial = QStringLiteral("0123456789");
     QList<int> Online;        // not empty: these monitors answer
     bool Pace = false;        // every byte at 9615 baud, 10 bits a byte
+    // > 0: a USB converter sits between the host and the line. The host's
+    // bytes reach the door station at 9615 baud; the door station's, sent
+    // at 9615 baud, reach the host in packets, when the converter's latency
+    // timer of this many ms fires or 62 bytes wait.
+    int UsbLatencyMs = 0;
     TSimFaults Faults;
     quint32 Seed = 1;
 };

@@ -8,13 +8,16 @@ QString SimUsage()
         "usage: vzr40-sim [--port N] [--port-dir DIR] [--listen [HOST:]PORT]\n"
         "                 [--state FILE.json] [--save-state FILE.json] [--quit-at-eof]\n"
         "                 [--cards N] [--model TEXT] [--serial DIGITS10] [--online LIST] [--pace]\n"
-        "                 [--seed N] [--fault KIND[=VALUE]]...\n"
+        "                 [--usb-latency MS] [--seed N] [--fault KIND[=VALUE]]...\n"
+        "--usb-latency: a USB converter between host and line: the host's bytes take their\n"
+        "               wire time, the door station's reach the host in packets of up to 62\n"
+        "               bytes when its latency timer of MS fires (FTDI: 16)\n"
         "faults: drop-ack=RATE bad-checksum=RATE no-reply=RATE noise=RATE stuff absent slow-reply=MS\n"
         "LIST: addresses 1 to 32 such as 1-8,12,32\n"
         "--listen: serve one raw TCP client at a time on HOST:PORT instead of a\n"
         "          pseudo-terminal (HOST 127.0.0.1 unless given; PORT 0: a free one)\n"
         "standard input, one a line: card NNNNNNNN, unplug, plug, online LIST, offline LIST,\n"
-        "                            trace N, save, quit\n");
+        "                            trace N, bytes, save, quit\n");
 }
 
 bool ParseAddressList(const QString &Text, QList<int> &Out, QString *Error)
@@ -189,6 +192,10 @@ bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error)
             if (hasValue)
                 return fail(QStringLiteral("--pace takes no value"));
             a.Options.Pace = true;
+        } else if (name == QLatin1String("--usb-latency")) {
+            if (!number(1, 255, n))
+                return false;
+            a.Options.UsbLatencyMs = int(n);
         } else if (name == QLatin1String("--fault")) {
             if (!take())
                 return fail(QStringLiteral("--fault needs a value"));

@@ -81,6 +81,9 @@ bool RunCommand(TDoorStationSim &Sim, const QString &SaveFile, const QString &Li
             Sim.SendTrace(n);
             Say(QStringLiteral("ok"));
         }
+    } else if (cmd == QLatin1String("bytes")) {
+        // What crossed the pseudo-terminal so far, for figures over the wire time.
+        Say(QStringLiteral("ok read %1 written %2").arg(Sim.BytesRead()).arg(Sim.BytesWritten()));
     } else if (cmd == QLatin1String("save")) {
         QString why;
         if (SaveFile.isEmpty())

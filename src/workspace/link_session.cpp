@@ -55,6 +55,8 @@ TShownPortProblem ShownPortProblem(TPortError Error, const QString &Text)
             why = Txt::APP_PortHangUp;
         return {Txt::APP_PortLost.arg(port, why), Txt::APP_PortAdviceLost};
     }
+    case TPortError::Stalled:
+        return {Txt::APP_PortStalled.arg(port), Txt::APP_PortAdviceStalled};
     default:
         if (reason == QLatin1String("not a serial port"))
             return {Txt::APP_PortNotSerial.arg(port), QString()};
@@ -68,8 +70,7 @@ TLinkStatus LinkStatusOf(bool PortOpen, const QString &PortErrorText, bool Linke
 {
     TLinkStatus s;
     s.PortOpen = PortOpen;
-    if (!PortOpen)
-        s.PortReason = PortErrorText;
+    s.PortReason = PortErrorText;
     s.Linked = Linked;
     s.Model = Model;
     s.ModelValid = Linked && IsValidDeviceModel(Model);
@@ -188,10 +189,13 @@ TLinkStatus TLinkSession::Status() const
     if (!FThread)
         return TLinkStatus();
     const bool open = FThread->Connected();
-    TLinkStatus s = LinkStatusOf(open, open ? QString() : FThread->PortErrorText(), FThread->DeviceLinked(),
-                                 FThread->DeviceType());
-    if (!open && !s.PortReason.isEmpty()) {
-        TShownPortProblem shown = ShownPortProblem(FThread->PortError(), s.PortReason);
+    const TPortError error = FThread->PortError();
+    // An open port has a reason of its own only when it takes no data.
+    const bool stalled = open && error == TPortError::Stalled;
+    TLinkStatus s = LinkStatusOf(open, open && !stalled ? QString() : FThread->PortErrorText(),
+                                 FThread->DeviceLinked(), FThread->DeviceType());
+    if (!s.PortReason.isEmpty()) {
+        TShownPortProblem shown = ShownPortProblem(error, s.PortReason);
         s.PortReason = std::move(shown.Reason);
         s.PortAdvice = std::move(shown.Advice);
     }

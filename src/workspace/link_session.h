@@ -37,8 +37,9 @@ struct TPortEntry {
 // The link as every front end shows it, read in one go.
 struct TLinkStatus {
     bool PortOpen = false;
-    // Why the port is not open ("COM3 (/dev/ttyUSB2): no such port") and
-    // what the user can do about it; empty while it is open or not tried.
+    // Why the port is not open ("COM3 (/dev/ttyUSB2): no such port"), or
+    // why an open one carries nothing (the converter takes no data), and
+    // what the user can do about it; empty while all is well or not tried.
     QString PortReason;
     QString PortAdvice;
     // A door station answers the polls.
@@ -73,7 +74,8 @@ bool MakeNetworkUrl(bool Rfc2217, const QString &Host, int Port, QString &Url);
 // The fields of such an address; false when Url is none.
 bool SplitNetworkUrl(const QString &Url, bool &Rfc2217, QString &Host, int &Port);
 
-// The status from the thread's readings.
+// The status from the thread's readings; PortErrorText is the port's reason
+// (empty for an open port that carries data).
 TLinkStatus LinkStatusOf(bool PortOpen, const QString &PortErrorText, bool Linked, const QString &Model);
 
 // The link to the door station for the window and for vzr40ctl: owns the

@@ -26,6 +26,7 @@
 #include "l10n/language_str.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
+#include "workspace/link_session.h"
 #include "workspace/workspace.h"
 
 // The windows as a person sees them. In every language, the ten of the menu
@@ -233,6 +234,36 @@ private slots:
             CheckDialog<TCardViewForm>(view, "TCardViewForm",
                                        QStringLiteral("card_view_%1_%2").arg(int(mode)).arg(code), problems);
         }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A converter that takes nothing: the open port's reason fits a status
+    // bar as wide as the window, in English and in a long language.
+    void converterTakesNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("English") << "MM_Setting_Language_English";
+        QTest::newRow("German") << "MM_Setting_Language_German";
+        QTest::newRow("Russian") << "MM_Setting_Language_Russian";
+    }
+    void converterTakesNothing()
+    {
+        QFETCH(QString, item);
+        FH->Trigger(item.toLatin1().constData());
+        TLinkStatus stalled;
+        stalled.PortOpen = true;
+        stalled.PortReason = Txt::APP_PortStalled.arg(QStringLiteral("COM1 (/dev/ttyUSB0)"));
+        stalled.PortAdvice = Txt::APP_PortAdviceStalled;
+        TLinkStatusBar bar;
+        bar.setFixedWidth(TMainForm::ClientWidth);
+        bar.ApplyLanguage();
+        bar.ShowStatus(stalled);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.PanelImage(0), int(TLinkStatusBar::ImagePortOpen));
+        QCOMPARE(bar.PanelText(2), stalled.PortReason);
+        QStringList problems;
+        Collect(bar, QStringLiteral("status_stalled_") + QString::fromLatin1(QTest::currentDataTag()), problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

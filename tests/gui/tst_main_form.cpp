@@ -92,7 +92,7 @@ private slots:
             QCOMPARE(H().Text("Label_Model"), Txt::APP_Unknown);
         if (portBlinks) {
             QVERIFY2(w.LinkBar().PanelText(2).contains(QStringLiteral("no such port")), qPrintable(w.LinkBar().PanelText(2)));
-            QVERIFY(H().Find<QWidget>("StatusPanel0")->toolTip().contains(QStringLiteral("check the converter")));
+            QVERIFY(H().Find<QWidget>("StatusPanel0")->toolTip().contains(QStringLiteral("Check that the converter")));
         } else {
             QCOMPARE(w.LinkBar().PanelText(2), QString());
         }

@@ -25,6 +25,7 @@ const TLinkCase Missing {false, QStringLiteral("COM1 (/dev/ttyUSB0): no such por
 const TLinkCase Busy {false, QStringLiteral("COM1 (/dev/ttyUSB0): busy (held by another program)"), false, {}};
 const TLinkCase Lost {false, QStringLiteral("COM1 (/dev/ttyUSB0): the port was lost (hang-up)"), true, QStringLiteral("VZR40")};
 const TLinkCase Open {true, {}, false, {}};
+const TLinkCase Stalled {true, QStringLiteral("COM1 (/dev/ttyUSB0): the converter does not take data (hardware flow control?)"), false, {}};
 const TLinkCase Asking {true, {}, true, {}};
 const TLinkCase Linked {true, {}, true, QStringLiteral("VZR40")};
 const TLinkCase LinkedLonger {true, {}, true, QStringLiteral("VZR40-B")};
@@ -130,6 +131,9 @@ private slots:
             << Linked << Lost << L {"port COM1 closed: /dev/ttyUSB0: the port was lost (hang-up)", "device lost"};
         QTest::newRow("back with the device") << Lost << Linked << L {"port COM1 open", "device linked: VZR40"};
         QTest::newRow("steady") << Linked << Linked << L {};
+        QTest::newRow("converter takes nothing")
+            << Open << Stalled << L {"port COM1 open: /dev/ttyUSB0: the converter does not take data (hardware flow control?)"};
+        QTest::newRow("data moves again") << Stalled << Open << L {"port COM1 open"};
     }
     void changeLines()
     {
