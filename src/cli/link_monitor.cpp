@@ -37,10 +37,10 @@ TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status)
     return s;
 }
 
-QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New)
+QStringList LinkChangeLines(const QString &PortName, const TLinkSnapshot &Old, const TLinkSnapshot &New)
 {
     QStringList lines;
-    const QString name = QStringLiteral("COM%1").arg(Port);
+    const QString &name = PortName;
     if (New.Port != Old.Port || New.PortReason != Old.PortReason) {
         if (New.Port == TLinkSnapshot::PortOpen && !New.PortReason.isEmpty())
             lines << QStringLiteral("port %1 open: %2").arg(name, New.PortReason);

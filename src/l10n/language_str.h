@@ -403,7 +403,25 @@
     X(Label_RangeFirst, "Label_RangeFirst", "first") \
     X(Label_RangeLast, "Label_RangeLast", "last") \
     X(APP_PortStalled, "APP_PortStalled", "%1: the converter does not take data (hardware flow control?)") \
-    X(APP_PortAdviceStalled, "APP_PortAdviceStalled", "Writes to the converter do not finish: a converter that waits for CTS or DSR, or one that has hung, holds them. Check its wiring and power, or unplug it and plug it in again.")
+    X(APP_PortAdviceStalled, "APP_PortAdviceStalled", "Writes to the converter do not finish: a converter that waits for CTS or DSR, or one that has hung, holds them. Check its wiring and power, or unplug it and plug it in again.") \
+    X(APP_NetNoSuchHost, "APP_NetNoSuchHost", "%1: no such host") \
+    X(APP_NetRefused, "APP_NetRefused", "%1: connection refused") \
+    X(APP_NetNoAnswer, "APP_NetNoAnswer", "%1: host does not answer") \
+    X(APP_NetLost, "APP_NetLost", "%1: connection lost") \
+    X(APP_NetAdviceNoSuchHost, "APP_NetAdviceNoSuchHost", "Check the host name (Setting, Com Setting), or use the device server's IP address.") \
+    X(APP_NetAdviceRefused, "APP_NetAdviceRefused", "The host takes no connection at that port: check the port number and that the device server is running; some take one client at a time.") \
+    X(APP_NetAdviceNoAnswer, "APP_NetAdviceNoAnswer", "Check the network (cable, VPN, firewall) and that the device server is switched on.") \
+    X(APP_NetAdviceLost, "APP_NetAdviceLost", "The device server closed the connection or the network failed; the link comes back by itself when the server answers again.") \
+    X(Label_Network, "Label_Network", "Network") \
+    X(Label_NetHost, "Label_NetHost", "Host") \
+    X(Label_NetPort, "Label_NetPort", "Port") \
+    X(Label_NetProtocol, "Label_NetProtocol", "Protocol") \
+    X(Label_NetRaw, "Label_NetRaw", "Raw TCP") \
+    X(Label_NetRfc2217, "Label_NetRfc2217", "Telnet (RFC 2217)") \
+    X(APP_NetBadAddress, "APP_NetBadAddress", "Enter the device server's host name or IP address and a port from 1 to 65535.") \
+    X(Label_RoundTrip, "Label_RoundTrip", "round trip %1 ms") \
+    X(APP_Demo, "APP_Demo", "demo") \
+    X(APP_DemoFailed, "APP_DemoFailed", "The simulated door station could not be started: %1")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

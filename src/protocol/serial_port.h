@@ -24,6 +24,10 @@ enum class TPortError {
     // The port stays open; the reason goes once a write gets through.
     Stalled,
     Other,
+    // A device server on the network.
+    NoSuchHost,
+    Refused,
+    NoAnswer,
 };
 
 // Milliseconds Bytes take on the line at Baud, 10 bits a byte, rounded up.

@@ -12,22 +12,13 @@
 #include <thread>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/eventfd.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
 
 #include "common/errors.h"
 #include "common/tick.h"
 #include "common/utility.h"
 #include "protocol/frame_codec.h"
 #include "sim/sim_device.h"
+#include "sim/sim_io.h"
 
 QString DefaultSimPortDir()
 {
@@ -55,16 +46,12 @@ constexpr std::int64_t PaceByteNs = PaceBitsNs / PaceBaud;
 
 std::int64_t MonotonicNs()
 {
-    timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * NsPerSecond + ts.tv_nsec;
+    return SimMonotonicNs();
 }
 
 void SleepUntilNs(std::int64_t Deadline)
 {
-    timespec ts {time_t(Deadline / NsPerSecond), long(Deadline % NsPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    SimSleepUntilNs(Deadline);
 }
 
 // The monitor address of an offset byte; 32 travels as 0.
@@ -72,11 +59,6 @@ int MonitorAddress(char Byte)
 {
     const int a = quint8(Byte) - 0x30;
     return a == 0 ? 32 : a;
-}
-
-QString SysError(const QString &What)
-{
-    return QStringLiteral("%1: %2").arg(What, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace
@@ -107,11 +89,15 @@ struct TDoorStationSim::TImpl {
     std::atomic<quint64> Read {0};
     std::atomic<int> HostAcks {0};
 
-    // One pseudo-terminal per plug.
-    int Master = -1;
-    int SlaveHold = -1;   // keeps the master from reporting hang-up while no host has the port open
+    // One pseudo-terminal per plug, or a listening socket and the one client
+    // it serves (Master, while connected).
+    bool Tcp = false;
+    TSimFd Master = NoSimFd;
+    TSimFd SlaveHold = NoSimFd;   // keeps the master from reporting hang-up while no host has the port open
     QString PtsPath;
-    int WakeFd = -1;
+    TSimFd Listener = NoSimFd;
+    int BoundPort = 0;
+    TSimWake WakeEvent;
     std::thread Thread;
     std::atomic<bool> Quit {false};
 
@@ -171,10 +157,24 @@ struct TDoorStationSim::TImpl {
 
     void Wake()
     {
-        if (WakeFd >= 0) {
-            const quint64 one = 1;
-            [[maybe_unused]] ssize_t n = ::write(WakeFd, &one, sizeof one);
-        }
+        WakeEvent.Signal();
+    }
+
+    // Plugged: a pseudo-terminal, or a socket that listens.
+    bool IsOpen() const
+    {
+        return Tcp ? Listener != NoSimFd : Master != NoSimFd;
+    }
+
+    void DropClient()
+    {
+        if (!Tcp || Master == NoSimFd)
+            return;
+        SimClose(Master, true);
+        Master = NoSimFd;
+        InFrame = false;
+        Rx.clear();
+        ReplyPending = false;
     }
 
     // On the serving thread, at a quiet moment.
@@ -220,7 +220,7 @@ struct TDoorStationSim::TImpl {
     void SendRaw(const QByteArray &Bytes);
     void WriteAll(const char *Data, qsizetype Size);
     void SendPendingTrace();
-    void TakeHostBytes(const char *Data, ssize_t Size);
+    void TakeHostBytes(const char *Data, qsizetype Size);
     void RunConverter();
     // Until the converter has something to do; -1: nothing waits.
     std::int64_t ConverterDueNs() const;
@@ -229,99 +229,59 @@ struct TDoorStationSim::TImpl {
 
 bool TDoorStationSim::TImpl::OpenTerminal(QString *Error)
 {
-    auto fail = [&](const QString &What) {
-        if (Error)
-            *Error = SysError(What);
+    if (Tcp) {
+        const QString host = Options.Listen.left(Options.Listen.lastIndexOf(QLatin1Char(':')));
+        const int port = Options.Listen.mid(Options.Listen.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+        Listener = SimListen(host.startsWith(QLatin1Char('[')) ? host.mid(1).chopped(1) : host,
+                             BoundPort ? BoundPort : port, BoundPort, Error);
+        if (Listener == NoSimFd)
+            return false;
+    } else if (!SimOpenPty(Master, SlaveHold, PtsPath, Error)) {
+        return false;
+    }
+    if (!WakeEvent.Open(Error)) {
         CloseTerminal();
         return false;
-    };
-    Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (Master < 0)
-        return fail(QStringLiteral("cannot open a pseudo-terminal"));
-    if (grantpt(Master) != 0 || unlockpt(Master) != 0)
-        return fail(QStringLiteral("cannot unlock the pseudo-terminal"));
-    char name[128] = {};
-    if (ptsname_r(Master, name, sizeof name) != 0)
-        return fail(QStringLiteral("cannot name the pseudo-terminal"));
-    PtsPath = QString::fromLocal8Bit(name);
-    SlaveHold = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (SlaveHold < 0)
-        return fail(QStringLiteral("cannot open %1").arg(PtsPath));
-    termios tio {};
-    if (tcgetattr(SlaveHold, &tio) != 0)
-        return fail(QStringLiteral("cannot read the line settings of %1").arg(PtsPath));
-    cfmakeraw(&tio);
-    if (tcsetattr(SlaveHold, TCSANOW, &tio) != 0)
-        return fail(QStringLiteral("cannot set raw mode on %1").arg(PtsPath));
-    if (fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK) != 0)
-        return fail(QStringLiteral("cannot make the pseudo-terminal non-blocking"));
-    WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (WakeFd < 0)
-        return fail(QStringLiteral("cannot create an event descriptor"));
+    }
     return true;
 }
 
 void TDoorStationSim::TImpl::CloseTerminal()
 {
-    // Closing the master is the hang-up the host's port sees.
-    for (int *fd : {&Master, &SlaveHold, &WakeFd}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    // Closing the master (or the connection) is the hang-up the host's
+    // port sees.
+    SimClose(Master, Tcp);
+    SimClose(SlaveHold, false);
+    SimClose(Listener, true);
+    Master = SlaveHold = Listener = NoSimFd;
+    WakeEvent.Close();
 }
 
 bool TDoorStationSim::TImpl::MakeLink(QString *Error)
 {
-    const QFileInfo link(Link);
-    const QString dir = link.absolutePath();
-    if (!QDir().mkpath(dir)) {
-        if (Error)
-            *Error = QStringLiteral("cannot create the port folder %1").arg(dir);
-        return false;
-    }
-    // A new name first, then renamed over the link, so the link never is
-    // missing or half made.
-    const QString temp = QStringLiteral("%1/.%2.%3.tmp").arg(dir, link.fileName()).arg(getpid());
-    const QByteArray tempPath = QFile::encodeName(temp);
-    ::unlink(tempPath.constData());
-    if (::symlink(QFile::encodeName(PtsPath).constData(), tempPath.constData()) != 0) {
-        if (Error)
-            *Error = SysError(QStringLiteral("cannot create the link %1").arg(temp));
-        return false;
-    }
-    if (::rename(tempPath.constData(), QFile::encodeName(Link).constData()) != 0) {
-        if (Error)
-            *Error = SysError(QStringLiteral("cannot create the link %1").arg(Link));
-        ::unlink(tempPath.constData());
-        return false;
-    }
-    return true;
+    return Tcp || SimMakeLink(Link, PtsPath, Error);
 }
 
 void TDoorStationSim::TImpl::RemoveLink()
 {
-    // Only our own link: another simulator may have taken the name since.
-    const QByteArray link = QFile::encodeName(Link);
-    char target[256] = {};
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-    if (n > 0 && QFile::decodeName(QByteArray(target, n)) == PtsPath)
-        ::unlink(link.constData());
+    if (!Tcp)
+        SimRemoveLink(Link, PtsPath);
 }
 
 void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
 {
     qsizetype done = 0;
-    while (done < Size && !Quit) {
-        const ssize_t n = ::write(Master, Data + done, size_t(Size - done));
+    while (done < Size && !Quit && Master != NoSimFd) {
+        const long n = SimWrite(Master, Tcp, Data + done, long(Size - done));
         if (n > 0) {
             done += n;
             Written += quint64(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        } else if (n == 0) {
             // The host is not reading; wait for room but stay stoppable.
-            pollfd p {Master, POLLOUT, 0};
-            ::poll(&p, 1, 50);
+            TSimPollEntry room {Master, true};
+            SimPoll(&room, 1, 50);
         } else {
+            DropClient();
             return;
         }
     }
@@ -494,17 +454,17 @@ void TDoorStationSim::TImpl::SendPendingTrace()
         SendFrame(PackFrameBytes(Frame::TraceRecordCode, given));
 }
 
-void TDoorStationSim::TImpl::TakeHostBytes(const char *Data, ssize_t Size)
+void TDoorStationSim::TImpl::TakeHostBytes(const char *Data, qsizetype Size)
 {
     if (!Converter()) {
-        for (ssize_t i = 0; i < Size && !Quit; ++i)
+        for (qsizetype i = 0; i < Size && !Quit; ++i)
             Feed(Data[i]);
         return;
     }
     // The host's converter took them at once; they reach the door station
     // at line speed.
     std::int64_t at = std::max(MonotonicNs(), HostLineFreeNs);
-    for (ssize_t i = 0; i < Size; ++i) {
+    for (qsizetype i = 0; i < Size; ++i) {
         at += PaceByteNs;
         HostBytes.push_back({at, Data[i]});
     }
@@ -603,24 +563,56 @@ void TDoorStationSim::TImpl::Serve()
             timeout = timeout < 0 ? until : std::min(timeout, until);
         }
 
-        pollfd fds[2] = {{Master, POLLIN, 0}, {WakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeout);
-        if (ready < 0 && errno != EINTR)
+        // Entries without a descriptor are skipped by the platform's wait
+        // only on Linux; on Windows they must not be handed over at all.
+        TSimPollEntry fds[3];
+        int count = 0;
+        const int wakeAt = count;
+        fds[count++] = {WakeEvent.Fd()};
+        const int lineAt = Master != NoSimFd ? count : -1;
+        if (lineAt >= 0)
+            fds[count++] = {Master};
+        const int listenAt = Listener != NoSimFd ? count : -1;
+        if (listenAt >= 0)
+            fds[count++] = {Listener};
+        const int ready = SimPoll(fds, count, timeout);
+        if (ready < 0)
             break;
-        if (fds[1].revents & POLLIN) {
-            quint64 count = 0;
-            [[maybe_unused]] ssize_t n = ::read(WakeFd, &count, sizeof count);
+        if (fds[wakeAt].Ready)
+            WakeEvent.Drain();
+        if (listenAt >= 0 && fds[listenAt].Ready) {
+            const TSimFd client = SimAccept(Listener);
+            // One client at a time, as a device server's port: a second
+            // is closed at once.
+            if (client != NoSimFd && Master != NoSimFd) {
+                SimClose(client, true);
+                Log(QStringLiteral("refused a second client"));
+            } else if (client != NoSimFd) {
+                Master = client;
+                InFrame = false;
+                Rx.clear();
+                ReplyPending = false;
+            }
         }
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = ::read(Master, buf, sizeof buf);
+        if (lineAt >= 0 && fds[lineAt].Ready) {
+            const long n = SimRead(fds[lineAt].Fd, Tcp, buf, long(sizeof buf));
             if (n > 0) {
                 LastInputNs = MonotonicNs();
                 Read += quint64(n);
-                TakeHostBytes(buf, n);
+                TakeHostBytes(buf, qsizetype(n));
+            } else if (n < 0) {
+                if (Tcp)
+                    DropClient();
+                else
+                    SimSleepUntilNs(MonotonicNs() + 10'000'000);
             }
-        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
-            // Not expected while the slave is held; never spin on it.
-            ::poll(nullptr, 0, 10);
+        } else if (lineAt >= 0 && fds[lineAt].Hangup) {
+            // A pty's hang-up is not expected while the slave is held;
+            // never spin on it.
+            if (Tcp)
+                DropClient();
+            else
+                SimSleepUntilNs(MonotonicNs() + 10'000'000);
         }
         RunConverter();
         if (InFrame && TickDiff(FrameStart) > FrameLimitMs) {
@@ -645,6 +637,7 @@ TDoorStationSim::TDoorStationSim(TSimOptions Options) : d(std::make_unique<TImpl
     d->Options = std::move(Options);
     if (d->Options.PortDir.isEmpty())
         d->Options.PortDir = DefaultSimPortDir();
+    d->Tcp = !d->Options.Listen.isEmpty();
     d->Link = QDir::cleanPath(QDir(d->Options.PortDir).absolutePath()) + QStringLiteral("/COM%1").arg(d->Options.Port);
     d->Faults = d->Options.Faults;
     d->Rng.seed(d->Options.Seed);
@@ -707,6 +700,15 @@ QString TDoorStationSim::LinkPath() const
     return d->Link;
 }
 
+QString TDoorStationSim::Address() const
+{
+    if (!d->Tcp)
+        return d->Link;
+    std::lock_guard c(d->ControlLock);
+    QString host = d->Options.Listen.left(d->Options.Listen.lastIndexOf(QLatin1Char(':')));
+    return QStringLiteral("socket://%1:%2").arg(host).arg(d->BoundPort);
+}
+
 TSimState TDoorStationSim::State() const
 {
     std::lock_guard g(d->Lock);
@@ -744,7 +746,7 @@ void TDoorStationSim::PresentCard(const QString &CardNo)
 void TDoorStationSim::Unplug()
 {
     std::lock_guard c(d->ControlLock);
-    if (d->Master < 0)
+    if (!d->IsOpen())
         return;
     d->Quit = true;
     {
@@ -764,7 +766,7 @@ void TDoorStationSim::Unplug()
 bool TDoorStationSim::Plug(QString *Error)
 {
     std::lock_guard c(d->ControlLock);
-    if (d->Master >= 0)
+    if (d->IsOpen())
         return true;
     if (!d->OpenTerminal(Error))
         return false;
@@ -787,7 +789,7 @@ bool TDoorStationSim::Plug(QString *Error)
 bool TDoorStationSim::Plugged() const
 {
     std::lock_guard c(d->ControlLock);
-    return d->Master >= 0;
+    return d->IsOpen();
 }
 
 void TDoorStationSim::SetOnline(const QList<int> &Addresses, bool Online)

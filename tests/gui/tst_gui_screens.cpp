@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/config.h"
 #include "gui/dialogs/card_input_form.h"
 #include "gui/dialogs/card_view_form.h"
 #include "gui/dialogs/comm_setting_form.h"
@@ -203,6 +204,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&com));
         Collect(com, QStringLiteral("com_setting_") + code, problems);
         com.close();
+        // The same dialog on a device server.
+        const bool usedNetwork = ConfigUseNetwork;
+        const QString usedAddress = ConfigNetAddress;
+        ConfigUseNetwork = true;
+        ConfigNetAddress = QStringLiteral("rfc2217://ds-block-c.example.net:4001");
+        TCommSettingForm net(FH->Prompts, &w);
+        net.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&net));
+        Collect(net, QStringLiteral("com_setting_network_") + code, problems);
+        net.close();
+        ConfigUseNetwork = usedNetwork;
+        ConfigNetAddress = usedAddress;
 
         TWorkspaceContext &context = Workspace().Context();
         TCardOperations &cards = Workspace().Cards();
