@@ -109,6 +109,30 @@ qint64 TPtyPair::FillSlaveOutput() const
     return total;
 }
 
+TPtyPair::THold::THold(const QString &SlavePath)
+{
+    const int fd = ::open(QFile::encodeName(SlavePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    FThread = std::thread([this, fd] {
+        char block[4096] = {};
+        while (!FStop.load()) {
+            if (::write(fd, block, sizeof block) > 0)
+                continue;
+            pollfd p {fd, POLLOUT, 0};
+            ::poll(&p, 1, 5);
+        }
+        ::close(fd);
+    });
+}
+
+TPtyPair::THold::~THold()
+{
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
 void TPtyPair::Drain() const
 {
     char block[4096];

@@ -97,13 +97,16 @@ private slots:
         TLinkSession session;
         session.Start(3, 9615);
         QTRY_VERIFY_WITH_TIMEOUT(session.Status().PortOpen, WaitMs);
-        QVERIFY(pty.FillSlaveOutput() > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!session.Status().PortReason.isEmpty(), WaitMs);
-        const TLinkStatus s = session.Status();
-        QVERIFY(s.PortOpen);
-        QVERIFY(!s.Linked);
-        QCOMPARE(s.PortReason, Txt::APP_PortStalled.arg(QStringLiteral("COM3 (%1)").arg(FDir.filePath(QStringLiteral("COM3")))));
-        QCOMPARE(s.PortAdvice, Txt::APP_PortAdviceStalled);
+        {
+            const auto hold = pty.HoldSlaveOutputFull();
+            QTRY_VERIFY_WITH_TIMEOUT(!session.Status().PortReason.isEmpty(), WaitMs);
+            const TLinkStatus s = session.Status();
+            QVERIFY(s.PortOpen);
+            QVERIFY(!s.Linked);
+            QCOMPARE(s.PortReason,
+                     Txt::APP_PortStalled.arg(QStringLiteral("COM3 (%1)").arg(FDir.filePath(QStringLiteral("COM3")))));
+            QCOMPARE(s.PortAdvice, Txt::APP_PortAdviceStalled);
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT((pty.Drain(), session.Status().PortReason.isEmpty()), WaitMs);
         QVERIFY(session.Status().PortOpen);
