@@ -19,7 +19,7 @@ int RunMonitor(const TContext &Context, const QStringList &)
     for (;;) {
         const TLinkSnapshot now = MakeLinkSnapshot(link.Status());
         bool written = true;
-        for (const QString &line : LinkChangeLines(Context.Port, shown, now))
+        for (const QString &line : LinkChangeLines(Context.Port.Name(), shown, now))
             written = WriteText(stdout, line + QLatin1Char('\n')) && written;
         shown = now;
         if (!written) {

@@ -86,6 +86,8 @@ void TProgramFolder::StartUp() const
 {
     ConfigPort = DefaultConfigPort;
     ConfigBaud = DefaultConfigBaud;
+    ConfigNetAddress.clear();
+    ConfigUseNetwork = false;
     LanguageStrings().Clear();
     RestoreBuiltInTexts();
     StartUpBeforeApplication();
