@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 
@@ -54,8 +55,8 @@ enum class TReadBack {
 template <class T>
 struct TAttrRow {
     const char *Name;
-    QString (*Write)(const T &);
-    void (*Read)(T &, const QString &Value, const char *Name, const TAttrSite &Site);
+    std::function<QString(const T &)> Write;
+    std::function<void(T &, const QString &Value, const char *Name, const TAttrSite &Site)> Read;
     TReadBack ReadBack;
 };
 
@@ -82,14 +83,14 @@ void ReadAttrs(pugi::xml_node Node, T &Obj, std::span<const TAttrRow<T>> Rows, c
 
 // Rows for properties (Get() / Set()) and for plain fields.
 template <class T, auto Get, auto Set>
-constexpr TAttrRow<T> TextProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
+TAttrRow<T> TextProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
 {
     return {Name, [](const T &O) { return QString((O.*Get)()); },
             [](T &O, const QString &V, const char *, const TAttrSite &) { (O.*Set)(V); }, ReadBack};
 }
 
 template <class T, auto Get, auto Set>
-constexpr TAttrRow<T> IntProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
+TAttrRow<T> IntProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
 {
     return {Name, [](const T &O) { return QString::number((O.*Get)()); },
             [](T &O, const QString &V, const char *N, const TAttrSite &S) { (O.*Set)(ParseInt(V, N, S)); },
@@ -97,7 +98,7 @@ constexpr TAttrRow<T> IntProp(const char *Name, TReadBack ReadBack = TReadBack::
 }
 
 template <class T, auto Field>
-constexpr TAttrRow<T> TextField(const char *Name)
+TAttrRow<T> TextField(const char *Name)
 {
     return {Name, [](const T &O) { return QString(O.*Field); },
             [](T &O, const QString &V, const char *, const TAttrSite &) { O.*Field = V; }, TReadBack::Yes};

@@ -2,6 +2,11 @@
 
 #include "l10n/language_str.h"
 
+void ReadFailed(TWorkspaceContext &Context)
+{
+    Context.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
+}
+
 void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut)
 {
     if (TimeOut > 0)
