@@ -10,18 +10,6 @@
 #include "workspace/custom_label.h"
 #include "workspace/workspace_context.h"
 
-namespace {
-
-std::unique_ptr<TDeviceCmd_36_R> ReadTag(TWorkspaceContext &Context, std::uint8_t FrameType)
-{
-    TDeviceCmd_36_S cmd;
-    cmd.SetFrameType(FrameType);
-    cmd.SetNameListAddr(TagFrame::TagAddr);
-    return ReadOrAbort<TDeviceCmd_36_R>(Context, cmd);
-}
-
-} // namespace
-
 TInfoPage::TInfoPage(TWorkspaceContext &Context, TCardOperations &Cards)
     : FContext(Context), FCards(Cards), FCusLabelList(LoadCusLabelList(CusLabelFileName()))
 {
@@ -126,19 +114,26 @@ void TInfoPage::CollectTags()
 
 void TInfoPage::ReadProjectName()
 {
-    FContext.Prompts.SetStatusText(Txt::APP_UploadingProjectName);
-    const auto reply = ReadTag(FContext, TagFrame::ProjectName);
-    FContext.Device.SetProjectName(reply->ProjectName());
-    ShowTags();
-    FContext.MarkChanged();
-    FContext.Prompts.StepProgress(-1);
+    ReadTagStep(Txt::APP_UploadingProjectName, TagFrame::ProjectName, &TDeviceCmd_36_R::ProjectName,
+                &TDevice_VZR40::SetProjectName);
 }
 
 void TInfoPage::ReadDeviceName()
 {
-    FContext.Prompts.SetStatusText(Txt::APP_UploadingDeviceName);
-    const auto reply = ReadTag(FContext, TagFrame::DeviceName);
-    FContext.Device.SetDeviceName(reply->DeviceName());
+    ReadTagStep(Txt::APP_UploadingDeviceName, TagFrame::DeviceName, &TDeviceCmd_36_R::DeviceName,
+                &TDevice_VZR40::SetDeviceName);
+}
+
+void TInfoPage::ReadTagStep(const QString &Status, std::uint8_t FrameType,
+                            const QString &(TDeviceCmd_36_R::*FromReply)() const,
+                            void (TDevice_VZR40::*Store)(const QString &))
+{
+    FContext.Prompts.SetStatusText(Status);
+    TDeviceCmd_36_S cmd;
+    cmd.SetFrameType(FrameType);
+    cmd.SetNameListAddr(TagFrame::TagAddr);
+    const auto reply = ReadOrAbort<TDeviceCmd_36_R>(FContext, cmd);
+    (FContext.Device.*Store)((reply.get()->*FromReply)());
     ShowTags();
     FContext.MarkChanged();
     FContext.Prompts.StepProgress(-1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QString>
@@ -8,7 +9,9 @@
 #include "workspace/workspace_view.h"
 
 class TCardOperations;
+class TDevice_VZR40;
 class TDeviceCmd_31_R;
+class TDeviceCmd_36_R;
 struct TWorkspaceContext;
 
 // The Information page: the door station's identity and card summary as
@@ -54,6 +57,10 @@ public:
 
 private:
     TInfoView &View();
+    // An Upload step: a tag (0x36) into the record and the page.
+    void ReadTagStep(const QString &Status, std::uint8_t FrameType,
+                     const QString &(TDeviceCmd_36_R::*FromReply)() const,
+                     void (TDevice_VZR40::*Store)(const QString &));
 
     TWorkspaceContext &FContext;
     TCardOperations &FCards;
