@@ -63,18 +63,22 @@ const TAttrRow<D> FileInfoAttrs[] = {
     {"XMLFileVer", [](const D &) { return QStringLiteral("V1.0"); }, nullptr, TReadBack::No},
 };
 
+// The attributes every device file has: those of places after them came
+// later, and a file written before one of them lacks it.
+constexpr int OriginalAttrPlaces = 26;
+
 // A parameter's attribute, as its row describes it.
 template <class TRow>
 TAttrRow<D> RowAttr(const TRow &Row)
 {
+    const TReadBack readBack = Row.File.Place > OriginalAttrPlaces ? TReadBack::IfPresent : TReadBack::Yes;
     if (const auto &f = Row.Int; f.Value)
         return {Row.File.Name, [f](const D &O) { return QString::number((O.*f.Get)()); },
                 [f](D &O, const QString &V, const char *N, const TAttrSite &S) { (O.*f.Set)(ParseInt(V, N, S)); },
-                TReadBack::Yes};
+                readBack};
     const auto &f = Row.Text;
     return {Row.File.Name, [f](const D &O) { return AnsiToText((O.*f.Get)()); },
-            [f](D &O, const QString &V, const char *, const TAttrSite &) { (O.*f.Set)(TextToAnsi(V)); },
-            TReadBack::Yes};
+            [f](D &O, const QString &V, const char *, const TAttrSite &) { (O.*f.Set)(TextToAnsi(V)); }, readBack};
 }
 
 template <class TRow>

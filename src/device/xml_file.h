@@ -46,9 +46,10 @@ QString RequiredAttr(pugi::xml_node Node, const char *Name, const TAttrSite &Sit
 int ParseInt(const QString &Value, const char *Name, const TAttrSite &Site);
 
 enum class TReadBack {
-    No,     // written only
-    First,  // read before the others
+    No,         // written only
+    First,      // read before the others
     Yes,
+    IfPresent,  // read with the others when the file has it (files older than it do not)
 };
 
 // One attribute: its name, how it is written and how it is read back.
@@ -70,15 +71,20 @@ void WriteAttrs(pugi::xml_node Node, const T &Obj, std::span<const TAttrRow<T>> 
     }
 }
 
-// Reads the attributes marked First, then the others marked Yes, in table
-// order, straight into Obj: a failure leaves what was read before it.
+// Reads the attributes marked First, then the others, in table order,
+// straight into Obj: a failure leaves what was read before it. One marked
+// IfPresent that the node lacks leaves Obj's value.
 template <class T>
 void ReadAttrs(pugi::xml_node Node, T &Obj, std::span<const TAttrRow<T>> Rows, const TAttrSite &Site)
 {
-    for (const TReadBack pass : {TReadBack::First, TReadBack::Yes})
-        for (const TAttrRow<T> &row : Rows)
-            if (row.ReadBack == pass)
-                row.Read(Obj, RequiredAttr(Node, row.Name, Site), row.Name, Site);
+    for (const TAttrRow<T> &row : Rows)
+        if (row.ReadBack == TReadBack::First)
+            row.Read(Obj, RequiredAttr(Node, row.Name, Site), row.Name, Site);
+    for (const TAttrRow<T> &row : Rows) {
+        if (row.ReadBack == TReadBack::Yes
+            || (row.ReadBack == TReadBack::IfPresent && Node.attribute(row.Name)))
+            row.Read(Obj, RequiredAttr(Node, row.Name, Site), row.Name, Site);
+    }
 }
 
 // Rows for properties (Get() / Set()) and for plain fields.

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/utility.h"
 #include "device/device_data.h"
+#include "device/xml_file.h"
 #include "file_helpers.h"
 #include "support/param_rows.h"
 
@@ -402,6 +403,36 @@ private slots:
             QCOMPARE(e.Message(), QStringLiteral("Invalid file"));
         }
         QCOMPARE(Snapshot(d), before);
+    }
+
+    // An attribute added after those every device file has is read when the
+    // file has it; a file written before it loads and keeps the record's
+    // value.
+    void laterAttributeMayBeMissing()
+    {
+        using namespace DeviceXml;
+        struct TItem {
+            QString Old;
+            QString Later = QStringLiteral("kept");
+        };
+        const TAttrRow<TItem> rows[] = {
+            TextField<TItem, &TItem::Old>("Old"),
+            {"Later", nullptr, [](TItem &O, const QString &V, const char *, const TAttrSite &) { O.Later = V; },
+             TReadBack::IfPresent},
+        };
+        pugi::xml_document doc;
+        pugi::xml_node older = doc.append_child("Item");
+        older.append_attribute("Old") = "a";
+        pugi::xml_node newer = doc.append_child("Item");
+        newer.append_attribute("Old") = "b";
+        newer.append_attribute("Later") = "c";
+        TItem a;
+        ReadAttrs<TItem>(older, a, rows, {});
+        QCOMPARE(a.Later, QStringLiteral("kept"));
+        TItem b;
+        ReadAttrs<TItem>(newer, b, rows, {});
+        QCOMPARE(b.Old, QStringLiteral("b"));
+        QCOMPARE(b.Later, QStringLiteral("c"));
     }
 
     // A missing attribute or a bad integer stops the load where it stands.
