@@ -70,7 +70,8 @@ enum TFieldFlag : unsigned {
     // On the Advance page's "Part 2", else on "Part 1" (the Parameter page
     // has one part).
     OnPart2 = 1,
-    // "Restore To Default" leaves what the user has.
+    // The door station's own setting rather than the document's: "Restore
+    // To Default" leaves what the user has, and no device file carries it.
     KeptOnRestore = 2,
     // Before a download, read from the door station when the document has
     // none (a device file does not carry it).
