@@ -66,7 +66,9 @@ if(VZR40_TESTS)
   file(COPY "${offscreen}" DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/platforms")
 endif()
 
-install(TARGETS vzr40-config vzr40ctl RUNTIME DESTINATION .)
+# The simulator serves "--demo" and the Start-menu entry that tries the
+# program without a door station.
+install(TARGETS vzr40-config vzr40ctl vzr40-sim RUNTIME DESTINATION .)
 install(FILES ${VZR40_LANG_FILES} "${VZR40_MANUAL_PDF}" ${VZR40_QT_DLLS} ${VZR40_MINGW_RUNTIME}
   DESTINATION .)
 install(FILES "${VZR40_QT_PLATFORM}" DESTINATION platforms)

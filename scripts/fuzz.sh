@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer: the
-# receiving side for SECONDS (default 60), then each file loader (device
+# receiving side for SECONDS (default 60), the Telnet layer of a device server
+# for $VZR40_FUZZ_FILE_SECONDS, then each file loader (device
 # file, access card file, language file, CusLabel.ini, Config.xml) for
 # $VZR40_FUZZ_FILE_SECONDS (default 20). Exits non-zero on any crash,
 # sanitizer report, time-out or broken invariant. The corpora in the source
@@ -16,7 +17,7 @@ file_targets=(device_file card_file language_file cuslabel config)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DVZR40_FUZZ=ON
-programs=(fuzz_receive)
+programs=(fuzz_receive fuzz_telnet)
 for t in "${file_targets[@]}"; do programs+=("fuzz_$t"); done
 cmake --build "$build" --target "${programs[@]}" -j "$(nproc)"
 
@@ -49,6 +50,7 @@ fuzz() {
 }
 
 fuzz receive "$seconds" 300
+fuzz telnet "$file_seconds" 1024
 for t in "${file_targets[@]}"; do
   fuzz "$t" "$file_seconds" 4096
 done

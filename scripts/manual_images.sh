@@ -19,7 +19,7 @@ if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   echo "no configured build in $build (see README.md)" >&2
   exit 1
 fi
-suites=(tst_gui_page_screens tst_access_screens tst_gui_screens tst_page_debug tst_page_trace)
+suites=(tst_gui_page_screens tst_access_screens tst_gui_screens tst_page_debug tst_page_trace tst_main_form)
 cmake --build "$build" -j 2 --target "${suites[@]}"
 
 work=$(mktemp -d)
@@ -44,6 +44,7 @@ shoot tst_access_screens subPages:English dialogs:English
 shoot tst_gui_screens everyLanguage:English portGone logAndSplash
 shoot tst_page_debug fitsInEveryLanguage voltageColumnsFollowTheLastRun
 shoot tst_page_trace fitsInEveryLanguage:ENU
+shoot tst_main_form demo
 
 # manual picture <- suite/shot
 pictures=(
@@ -58,6 +59,8 @@ pictures=(
   window_trace:tst_page_trace/trace_ENU
   window_unplugged:tst_gui_screens/main_unplugged
   dialog_com_setting:tst_gui_screens/com_setting_ENU
+  dialog_com_setting_network:tst_gui_screens/com_setting_network_ENU
+  window_demo:tst_main_form/main_demo_ENU
   dialog_card_input:tst_access_screens/card_input_ENU
   dialog_master_card:tst_access_screens/master_card_ENU
   dialog_card_view:tst_access_screens/card_view_ENU

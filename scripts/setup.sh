@@ -14,6 +14,7 @@ PACKAGES=(
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info groff man-db
   xvfb xauth
   stress-ng
+  ser2net
 )
 
 missing=()

@@ -1,21 +1,29 @@
-// The workspace's long operations against the simulator paced at 9615 baud:
-// the full Upload of a door station with 32 names and 32 user codes, a
-// backup of 1000 cards and a restore of 1000 cards. Each figure is the
-// elapsed time over the wire time of every byte exchanged (10 bits a byte).
-// Goal: at most 1.15.
+// The workspace's long operations against the simulator at 9615 baud: the
+// full Upload of a door station with 32 names and 32 user codes, a backup
+// of 1000 cards, a restore of 1000 cards and the room-table download. Each
+// figure is the elapsed time over the wire time of every byte exchanged
+// (10 bits a byte). Goal: at most 1.15 on the bare line.
 //
-// The pseudo-terminal carries the host's bytes at once, so only the door
-// station's bytes take their time on the wire here. The second figure adds
-// the wire time of the host's bytes to the elapsed time: what a real,
-// half-duplex bus would take at the same pace.
+// Each operation runs on two lines:
+//  - the bare line: the simulator paces its own bytes; the pseudo-terminal
+//    carries the host's at once, so a second figure adds their wire time
+//    to the elapsed time, what a real half-duplex bus would take;
+//  - through a USB converter (the simulator's model, latency timer of
+//    16 ms unless given): both sides' bytes take their wire time, and the
+//    door station's reach the host in packets.
+// What each operation brings back must be the same on both (the uploaded
+// record, the backup file, the cards and the room table the door station
+// holds afterwards), with the same frames written and none broken.
 //
-//   bench_workspace [RUNS]     each operation RUNS times (default 3)
+//   bench_workspace [RUNS [LATENCY_MS]]     RUNS of each (default 3)
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "common/prompts.h"
@@ -84,15 +92,110 @@ bool Measure(TDeviceWorkspace &Workspace, TDoorStationSim &Sim, const std::funct
     return ok;
 }
 
-void Report(const char *Name, QList<TFigure> Figures)
+// HostPaced: the host's bytes took their wire time too; no second figure.
+void Report(const char *Name, QList<TFigure> Figures, bool HostPaced = false)
 {
     std::sort(Figures.begin(), Figures.end(), [](const TFigure &a, const TFigure &b) { return a.Ratio() < b.Ratio(); });
     const TFigure &median = Figures.at(Figures.size() / 2);
     std::printf("%s: %llu bytes (%llu from the door station), wire %.3f s, elapsed %.3f s\n", Name,
                 static_cast<unsigned long long>(median.Bytes), static_cast<unsigned long long>(median.DeviceBytes),
                 median.Wire, median.Elapsed);
-    std::printf("  elapsed/wire %.3f (runs %.3f to %.3f); with the host's bytes paced too: %.3f\n", median.Ratio(),
-                Figures.first().Ratio(), Figures.last().Ratio(), median.HostPacedRatio());
+    std::printf("  elapsed/wire %.3f (runs %.3f to %.3f)", median.Ratio(), Figures.first().Ratio(),
+                Figures.last().Ratio());
+    if (HostPaced)
+        std::printf("\n");
+    else
+        std::printf("; with the host's bytes paced too: %.3f\n", median.HostPacedRatio());
+}
+
+// What the operations of one run left, to be compared between the lines.
+struct TOutcome {
+    QStringList Record;
+    QByteArray Backup;
+    QList<TSimCard> Cards;
+    QList<QPair<QByteArray, QByteArray>> RoomTable;
+    int Frames = 0;
+    int Dropped = 0;
+    bool operator==(const TOutcome &) const = default;
+};
+
+struct TLine {
+    QList<TFigure> Upload;
+    QList<TFigure> Backup;
+    QList<TFigure> Restore;
+    QList<TFigure> RoomTable;
+    TOutcome Outcome;
+    int Failed = 0;
+};
+
+QStringList RecordText(const TDevice_VZR40 &Device)
+{
+    QStringList lines;
+    for (const auto &item : Device.NameList())
+        lines << QStringLiteral("name %1 %2 %3").arg(item->RoomAddr()).arg(item->RoomNo(), item->OwnerName());
+    for (const auto &item : Device.CallTableList())
+        lines << QStringLiteral("call %1").arg(QString::fromLatin1(item->GetPack().toHex()));
+    return lines;
+}
+
+bool RunLine(TSimOptions Options, const TSimState &State, TQuietPrompts &Prompts, int Runs, TLine &Line)
+{
+    QTemporaryDir dir;
+    qputenv("VZR40_PORT_DIR", dir.path().toLocal8Bit());
+    Options.PortDir = dir.path();
+    TDoorStationSim sim(Options);
+    sim.SetState(State);
+    std::atomic<int> dropped {0};
+    sim.SetLogger([&dropped](const QString &Text) {
+        if (Text.startsWith(QLatin1String("dropped")))
+            ++dropped;
+    });
+    if (!StartSim(sim))
+        return false;
+    TRS485CommThread thread;
+    if (!StartLinkedThread(thread))
+        return false;
+    TCommThreadLink link(&thread);
+    TFakeView view;
+    TDeviceWorkspace workspace(link, Prompts);
+    view.Start(workspace);
+    const QString backupFile = dir.filePath(QStringLiteral("cards.acd"));
+
+    const int frames0 = int(sim.ReceivedFrames().size());
+    for (int run = 0; run < Runs; ++run) {
+        TFigure f;
+        Line.Failed += !Measure(workspace, sim, [&] { workspace.ReadAllFromDevice(); }, f);
+        Line.Upload << f;
+        Line.Failed += !Measure(workspace, sim, [&] { workspace.DeviceCardPage().BackupAccess(backupFile); }, f);
+        Line.Backup << f;
+        Line.Failed += !Measure(workspace, sim, [&] { workspace.DeviceCardPage().RestoreAccess(backupFile); }, f);
+        Line.Restore << f;
+        Line.Failed += !Measure(workspace, sim, [&] { workspace.RoomTablePage().Btn_DownloadRoomTableClick(); }, f);
+        Line.RoomTable << f;
+    }
+    TOutcome &o = Line.Outcome;
+    o.Record = RecordText(workspace.Device());
+    QFile backup(backupFile);
+    if (backup.open(QIODevice::ReadOnly))
+        o.Backup = backup.readAll();
+    o.Cards = sim.State().Cards;
+    o.RoomTable = sim.State().RoomTable;
+    o.Frames = int(sim.ReceivedFrames().size()) - frames0;
+    o.Dropped = dropped;
+    thread.Terminate();
+    thread.WaitFor();
+    return true;
+}
+
+void ReportLine(const char *Name, const TLine &Line, bool HostPaced)
+{
+    std::printf("%s\n", Name);
+    Report("  upload (32 names, 32 codes)", Line.Upload, HostPaced);
+    Report("  backup of 1000 cards", Line.Backup, HostPaced);
+    Report("  restore of 1000 cards", Line.Restore, HostPaced);
+    Report("  room table download (32 names, 32 codes)", Line.RoomTable, HostPaced);
+    std::printf("  %d frames from the host, %d broken frames dropped by the door station, %d operations failed\n",
+                Line.Outcome.Frames, Line.Outcome.Dropped, Line.Failed);
 }
 
 } // namespace
@@ -101,51 +204,40 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
-    QTemporaryDir dir;
-    qputenv("VZR40_PORT_DIR", dir.path().toLocal8Bit());
+    const int latency = argc > 2 ? std::clamp(QString::fromLocal8Bit(argv[2]).toInt(), 1, 255) : 16;
     TQuietPrompts prompts;
-
     const TSimState state = BenchState();
-    TSimOptions options;
-    options.PortDir = dir.path();
-    options.Pace = true;
-    TDoorStationSim sim(options);
-    sim.SetState(state);
-    if (!StartSim(sim))
-        return 1;
-    TRS485CommThread thread;
-    if (!StartLinkedThread(thread))
-        return 1;
-    TCommThreadLink link(&thread);
-    TFakeView view;
-    TDeviceWorkspace workspace(link, prompts);
-    view.Start(workspace);
-    const QString backupFile = dir.filePath(QStringLiteral("cards.acd"));
 
-    QList<TFigure> upload;
-    QList<TFigure> backup;
-    QList<TFigure> restore;
-    int failed = 0;
-    for (int run = 0; run < runs; ++run) {
-        TFigure f;
-        failed += !Measure(workspace, sim, [&] { workspace.ReadAllFromDevice(); }, f);
-        upload << f;
-        failed += !Measure(workspace, sim, [&] { workspace.DeviceCardPage().BackupAccess(backupFile); }, f);
-        backup << f;
-        failed += !Measure(workspace, sim, [&] { workspace.DeviceCardPage().RestoreAccess(backupFile); }, f);
-        restore << f;
-    }
-    if (workspace.Device().NameList().size() != 32 || workspace.Device().CallTableList().size() != 32
-        || sim.State().Cards != state.Cards) {
+    TSimOptions bare;
+    bare.Pace = true;
+    TSimOptions usb;
+    usb.UsbLatencyMs = latency;
+    TLine bareLine;
+    TLine usbLine;
+    if (!RunLine(bare, state, prompts, runs, bareLine) || !RunLine(usb, state, prompts, runs, usbLine))
+        return 1;
+
+    std::printf("%d runs each, median shown; goal: elapsed/wire at most 1.15 on the bare line\n", runs);
+    ReportLine("bare line (the door station's bytes paced):", bareLine, false);
+    const QByteArray usbName = QStringLiteral("through a USB converter (latency timer %1 ms):").arg(latency).toLatin1();
+    ReportLine(usbName.constData(), usbLine, true);
+
+    int failed = bareLine.Failed + usbLine.Failed;
+    const TOutcome &o = bareLine.Outcome;
+    if (o.Record.size() != 32 + 32 || o.Cards != state.Cards || o.RoomTable != state.RoomTable || o.Backup.isEmpty()) {
         std::fprintf(stderr, "the operations did not carry everything\n");
         ++failed;
     }
-
-    std::printf("%d runs each, median shown; goal: elapsed/wire at most 1.15\n", runs);
-    Report("upload (32 names, 32 codes)", upload);
-    Report("backup of 1000 cards", backup);
-    Report("restore of 1000 cards", restore);
-    thread.Terminate();
-    thread.WaitFor();
+    if (!(usbLine.Outcome == bareLine.Outcome) || o.Dropped != 0) {
+        std::fprintf(stderr, "the converter changed what the operations carried%s%s%s%s%s\n",
+                     usbLine.Outcome.Record == o.Record ? "" : " (record)",
+                     usbLine.Outcome.Backup == o.Backup ? "" : " (backup)",
+                     usbLine.Outcome.Cards == o.Cards ? "" : " (cards)",
+                     usbLine.Outcome.RoomTable == o.RoomTable ? "" : " (room table)",
+                     usbLine.Outcome.Frames == o.Frames && usbLine.Outcome.Dropped == 0 ? "" : " (frames)");
+        ++failed;
+    } else {
+        std::printf("both lines: the same record, backup file, cards and room table, and the same frames from the host\n");
+    }
     return failed ? 1 : 0;
 }

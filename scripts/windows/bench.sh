@@ -5,6 +5,11 @@
 #    9615 baud: elapsed time over the wire time of every byte exchanged
 #    (10 bits a byte, the simulator's pseudo-terminal reads and writes),
 #    beside the Linux vzr40ctl doing the same;
+#  - the long operations (room table download, Upload, 1000-card backup and
+#    restore) with vzr40ctl.exe and the Linux vzr40ctl, on the bare line
+#    (the simulator's bytes paced) and through the simulator's USB converter
+#    model (--usb-latency 16): each one's time over its wire time, and
+#    whether the two lines brought the same results;
 #  - the CPU vzr40ctl.exe and wineserver take over 60 s while the link is up
 #    and the bus is idle (vzr40ctl monitor).
 #
@@ -97,6 +102,95 @@ time_backup "Linux vzr40ctl" env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$
 t0=$(now); wine "$ctl" --help >/dev/null 2>&1; t1=$(now)
 startup=$(minus "$t1" "$t0")
 time_backup "vzr40ctl.exe under Wine" wine "$ctl"
+
+# The long operations on the bare line and through a USB converter. Each
+# line gets a fresh simulator per program; its "bytes" command tells what
+# crossed the pseudo-terminal, so each operation has its own wire time.
+conv_sim_pid=""
+conv_stop() {
+  if [ -n "$conv_sim_pid" ]; then
+    echo quit >&7
+    exec 7>&-
+    wait "$conv_sim_pid" 2>/dev/null
+    conv_sim_pid=""
+  fi
+}
+# conv_bytes: bytes exchanged so far with the running simulator.
+conv_bytes() {
+  local log=$1 before
+  before=$(grep -c '^ok read' "$log")
+  echo bytes >&7
+  for _ in $(seq 200); do
+    [ "$(grep -c '^ok read' "$log")" -gt "$before" ] && break
+    sleep 0.02
+  done
+  grep '^ok read' "$log" | tail -n 1 | awk '{ print $3 + $5 }'
+}
+# conv_run LINE SIDE SIMARGS...: the four operations against a fresh
+# simulator, their figures printed, their results in $work/conv/LINE/SIDE.
+conv_run() {
+  local line=$1 side=$2; shift 2
+  local dir=$work/conv/$line/$side ctl start=0
+  mkdir -p "$dir/ports"
+  cp tests/data/windows_device.ddx "$dir/in.ddx"
+  mkfifo "$dir/sim.in"
+  "$host/bin/vzr40-sim" --port 1 --port-dir "$dir/ports" --cards 1000 --seed 7 \
+    --save-state "$dir/state-end.json" "$@" <"$dir/sim.in" >"$dir/sim.log" 2>"$dir/sim.err" &
+  conv_sim_pid=$!
+  exec 7>"$dir/sim.in"
+  for _ in $(seq 200); do grep -q '^ready ' "$dir/sim.log" && break; sleep 0.05; done
+  if ! grep -q '^ready ' "$dir/sim.log"; then cat "$dir/sim.err" >&2; conv_stop; return 1; fi
+  if [ "$side" = wine ]; then
+    ln -sfn "$(readlink -f "$dir/ports/COM1")" "$WINEPREFIX/dosdevices/com1"
+    ctl=(wine "$ctl_exe")
+    start=$startup
+  else
+    ctl=(env XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" VZR40_PORT_DIR="$dir/ports" "$host/bin/vzr40ctl")
+  fi
+  local op b0 b1 t0 t1
+  for op in "roomtable:download roomtable in.ddx" "upload:upload -o upload.ddx" \
+            "backup:cards backup backup.acd" "restore:cards restore backup.acd --no-backup"; do
+    b0=$(conv_bytes "$dir/sim.log")
+    t0=$(now)
+    # shellcheck disable=SC2086
+    (cd "$dir" && "${ctl[@]}" --port 1 --quiet ${op#*:} >"${op%%:*}.out" 2>"${op%%:*}.err")
+    local status=$?
+    t1=$(now)
+    b1=$(conv_bytes "$dir/sim.log")
+    awk -v line="$line" -v side="$side" -v op="${op%%:*}" -v t="$(minus "$t1" "$t0")" -v start="$start" \
+        -v bytes=$((b1 - b0)) -v status="$status" 'BEGIN {
+      wire = bytes * 10 / 9615
+      printf "  %-10s %-6s %-9s %7.2f s, %6d bytes, wire %6.2f s: %.2f", line, side, op, t, bytes, wire, t / wire
+      if (start > 0) printf " (%.2f without the start-up)", (t - start) / wire
+      if (status != 0) printf "  FAILED (exit %d)", status
+      printf "\n"
+    }'
+  done
+  conv_stop
+}
+ctl_exe=$ctl
+echo "Long operations, bare line (the door station's bytes paced) and through a USB converter (16 ms latency timer, both sides paced); time over wire time:"
+for side in linux wine; do
+  conv_run bare "$side" --pace
+  conv_run usb16 "$side" --usb-latency 16
+done
+unstamped() { iconv -f UTF-16 -t UTF-8 "$1" | sed -E 's/ (PCName|ExportTime)="[^"]*"//g'; }
+for side in linux wine; do
+  same=yes
+  for f in upload.ddx backup.acd state-end.json; do
+    a=$work/conv/bare/$side/$f b=$work/conv/usb16/$side/$f
+    if [ "$f" = upload.ddx ]; then
+      cmp -s <(unstamped "$a") <(unstamped "$b") || { same=no; echo "  $side: $f differs between the lines"; }
+    else
+      cmp -s "$a" "$b" || { same=no; echo "  $side: $f differs between the lines"; }
+    fi
+  done
+  broken=$(grep -c 'dropped' "$work/conv/usb16/$side/sim.err" "$work/conv/bare/$side/sim.err" | awk -F: '{ s += $2 } END { print s + 0 }')
+  echo "  $side: results the same on both lines: $same; frames the door station dropped as broken: $broken"
+done
+
+# COM1 is the first simulator's again.
+ln -sfn "$(readlink -f "$work/ports/COM1")" "$WINEPREFIX/dosdevices/com1"
 
 # The idle link: vzr40ctl monitor holds the port, linked to a silent door
 # station, for $idle_seconds s after it has settled.

@@ -281,6 +281,108 @@ else
   fail "the simulator for the window did not start"
 fi
 
+# ---- device servers on the network and the demo
+# vzr40ctl.exe reaches the Linux simulator listening on the loopback as a
+# device server in raw mode, with the Linux vzr40ctl's results; the
+# simulator built for Windows serves TCP the same way; vzr40-config.exe
+# --demo starts it, links and says so, and the simulator ends with the
+# window.
+# listen_sim LOG PROGRAM ARGS...: starts a simulator on a free loopback
+# port; sets net_pid and net_url.
+listen_sim() {
+  local log=$1; shift
+  "$@" --listen 0 </dev/null >"$log" 2>&1 &
+  net_pid=$!
+  sims+=("$net_pid")
+  net_url=""
+  for _ in $(seq 300); do
+    net_url=$(sed -n 's/^ready \(socket:[^\r]*\).*$/\1/p' "$log")
+    [ -n "$net_url" ] && break
+    kill -0 "$net_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$net_url" ] || { cat "$log" >&2; return 1; }
+}
+mkdir -p "$work/net/linux" "$work/net/wine"
+if listen_sim "$work/net/sim.log" "$host/bin/vzr40-sim" --cards 40 --seed 7; then
+  for side in linux wine; do
+    ctl=linuxctl; [ "$side" = wine ] && ctl=winctl
+    (cd "$work/net/$side" &&
+      "$ctl" --port "$net_url" --quiet probe >probe.out 2>probe.err
+      "$ctl" --port "$net_url" --quiet cards backup backup.acd >backup.out 2>backup.err
+      "$ctl" --port "$net_url" --quiet upload -o upload.ddx >upload.out 2>upload.err)
+  done
+  if grep -q '^model:' "$work/net/linux/probe.out" &&
+     cmp -s <(tr -d '\r' <"$work/net/linux/probe.out") <(tr -d '\r' <"$work/net/wine/probe.out"); then
+    pass "vzr40ctl.exe probes over $net_url as the Linux vzr40ctl does"
+  else
+    fail "vzr40ctl.exe over $net_url: $(tr -d '\r' <"$work/net/wine/probe.err" | head -3 | paste -sd' ')"
+  fi
+  unstamped() { iconv -f UTF-16 -t UTF-8 "$1" | sed -E 's/ (PCName|ExportTime)="[^"]*"//g'; }
+  if [ -s "$work/net/linux/backup.acd" ] && cmp -s "$work/net/linux/backup.acd" "$work/net/wine/backup.acd" &&
+     [ -s "$work/net/wine/upload.ddx" ] &&
+     cmp -s <(unstamped "$work/net/linux/upload.ddx") <(unstamped "$work/net/wine/upload.ddx"); then
+    pass "over the network: the card backup byte for byte and the upload the same as on Linux"
+  else
+    fail "over the network the Wine side's backup or upload differs: $(head -2 "$work/net/wine/backup.err" "$work/net/wine/upload.err" | paste -sd' ')"
+  fi
+  kill -TERM "$net_pid" 2>/dev/null; wait "$net_pid" 2>/dev/null
+else
+  fail "the simulator did not listen on the loopback"
+fi
+if listen_sim "$work/net/winsim.log" wine "$app/vzr40-sim.exe" --cards 5; then
+  if linuxctl --port "$net_url" --quiet probe >"$work/net/winsim-probe.out" 2>&1 &&
+     grep -q '^card-count: 5' "$work/net/winsim-probe.out"; then
+    pass "vzr40-sim.exe serves $net_url, probed by the Linux vzr40ctl"
+  else
+    fail "vzr40-sim.exe on $net_url: $(head -2 "$work/net/winsim-probe.out" | paste -sd' ')"
+  fi
+  kill -TERM "$net_pid" 2>/dev/null
+  wine taskkill /f /im vzr40-sim.exe >/dev/null 2>&1
+  wait "$net_pid" 2>/dev/null
+else
+  fail "vzr40-sim.exe did not listen: $(head -2 "$work/net/winsim.log" | paste -sd' ')"
+fi
+shots=${shots:-$build/screenshots}
+mkdir -p "$shots" "$work/demo"
+wine "$app/vzr40-config.exe" --demo >"$work/demo/window.log" 2>&1 &
+demo_pid=$!
+demo_main=""
+demo_question=""
+for _ in $(seq 300); do
+  for w in $(xdotool search --onlyvisible --class vzr40-config.exe 2>/dev/null); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null)
+    case "$name" in
+      *"[demo]") demo_main=$w ;;
+      "" | "Default IME" | vzr40-config | VZR40-Config\ -*) ;;
+      *) demo_question=$w ;;
+    esac
+  done
+  [ -n "$demo_main" ] && [ -n "$demo_question" ] && break
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if [ -n "$demo_main" ] && [ -n "$demo_question" ]; then
+  pass "vzr40-config.exe --demo linked to its simulator: \"$(xdotool getwindowname "$demo_main")\" asks \"$(xdotool getwindowname "$demo_question")\""
+  xdotool windowfocus --sync "$demo_question" 2>/dev/null
+  xdotool key Escape 2>/dev/null
+  sleep 2
+  import -window "$demo_main" "$shots/demo.png" 2>/dev/null
+  echo "screenshot: $shots/demo.png"
+else
+  fail "vzr40-config.exe --demo did not link (log: $(head -3 "$work/demo/window.log" | paste -sd' '))"
+fi
+# A hard end of the window: the simulator sees its input end and goes.
+wine taskkill /f /im vzr40-config.exe >/dev/null 2>&1
+wait "$demo_pid" 2>/dev/null
+for _ in $(seq 100); do pgrep -f 'vzr40-sim\.exe' >/dev/null || break; sleep 0.1; done
+if pgrep -f 'vzr40-sim\.exe' >/dev/null; then
+  fail "the demo's vzr40-sim.exe outlived the window"
+  wine taskkill /f /im vzr40-sim.exe >/dev/null 2>&1
+else
+  pass "the demo's vzr40-sim.exe ended with the window"
+fi
+
 # ---- the zip and the installer
 zip=$build/vzr40-config-$version-win64.zip
 if mkdir -p "$work/unzipped" && unzip -q "$zip" -d "$work/unzipped" &&

@@ -17,6 +17,8 @@
 
 int ConfigPort = DefaultConfigPort;
 int ConfigBaud = DefaultConfigBaud;
+QString ConfigNetAddress;
+bool ConfigUseNetwork = false;
 
 namespace {
 
@@ -28,7 +30,12 @@ void Report(const QString &Line)
     std::fprintf(stderr, "%s\n", qPrintable(Line));
 }
 
-bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
+struct TNetSetting {
+    QString Address;
+    bool Use = false;
+};
+
+bool WriteConfigFile(int Port, int Baud, const QString &Code, const TNetSetting &Net, QString *Error)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Root");
@@ -36,6 +43,13 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
     comPort.append_attribute("PortNum") = Port;
     comPort.append_attribute("BaudRate") = Baud;
     root.append_child("Language").append_attribute("Language") = Code.toUtf8().constData();
+    // Last, so that a reader that knows only the first two finds them as
+    // it always did.
+    if (!Net.Address.isEmpty()) {
+        pugi::xml_node network = root.append_child("Network");
+        network.append_attribute("Address") = Net.Address.toUtf8().constData();
+        network.append_attribute("Use") = Net.Use ? "1" : "0";
+    }
 
     struct TWriter : pugi::xml_writer {
         QByteArray Data;
@@ -65,7 +79,8 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, QString *Error)
 }
 
 // Port and language of a Config.xml; false with Problem when it cannot be used.
-bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QString &Code, QString &Problem)
+bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QString &Code, TNetSetting &Net,
+                    QString &Problem)
 {
     QByteArray data;
     if (!ReadUserFile(Path, QStringLiteral("a configuration file"), data, Problem)) {
@@ -107,6 +122,12 @@ bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QStri
             Index = found;
             Code = LanguageList()[found];
         }
+    }
+    // The address is checked where it is used, so a mistyped one is shown
+    // in the dialog and can be mended there.
+    if (const pugi::xml_node network = root.child("Network")) {
+        Net.Address = QString::fromUtf8(network.attribute("Address").value()).trimmed();
+        Net.Use = !Net.Address.isEmpty() && QString::fromUtf8(network.attribute("Use").value()) == QLatin1String("1");
     }
     return true;
 }
@@ -155,7 +176,7 @@ void CreateDefaultConfig()
     const int index = FindLanguage(locale);
     if (index >= 0 && LanguageFileExists(LanguageFilePath(locale)))
         code = LanguageList()[index];
-    WriteConfigFile(ConfigPort, ConfigBaud, code, nullptr);
+    WriteConfigFile(ConfigPort, ConfigBaud, code, {ConfigNetAddress, ConfigUseNetwork}, nullptr);
 }
 
 void LoadConfig()
@@ -169,15 +190,20 @@ void LoadConfig()
     int baud = ConfigBaud;
     int index = LanguageIndex;
     QString code;
+    TNetSetting net;
     QString problem;
-    if (ReadConfigFile(path, port, baud, index, code, problem)) {
+    if (ReadConfigFile(path, port, baud, index, code, net, problem)) {
         ConfigPort = port;
         ConfigBaud = baud;
+        ConfigNetAddress = net.Address;
+        ConfigUseNetwork = net.Use;
         LanguageIndex = index;
         ConfiguredLanguage = code;
     } else {
         ConfigPort = DefaultConfigPort;
         ConfigBaud = DefaultConfigBaud;
+        ConfigNetAddress.clear();
+        ConfigUseNetwork = false;
         Report(QStringLiteral("%1: %2; using defaults").arg(QLatin1String(ConfigFileName), problem));
     }
     const QString languagePath = LanguageFilePath(GetLanguageCode());
@@ -194,5 +220,5 @@ QString ConfiguredLanguageCode()
 
 bool SaveConfig(QString *Error)
 {
-    return WriteConfigFile(ConfigPort, ConfigBaud, GetLanguageCode(), Error);
+    return WriteConfigFile(ConfigPort, ConfigBaud, GetLanguageCode(), {ConfigNetAddress, ConfigUseNetwork}, Error);
 }

@@ -9,6 +9,12 @@ constexpr int DefaultConfigBaud = 9615;
 // Serial port number (1 is "COM1") and baud rate for the communication thread.
 extern int ConfigPort;
 extern int ConfigBaud;
+// A device server on the network ("rfc2217://10.0.0.5:4001"), kept even
+// while the COM port is chosen, so the dialog offers it again; used instead
+// of ConfigPort when ConfigUseNetwork. Config.xml keeps both in an element
+// of its own, which earlier versions pass over.
+extern QString ConfigNetAddress;
+extern bool ConfigUseNetwork;
 
 // Folder of the program, ending with "/": language files and every other
 // fixed-name file are read from here.

@@ -4,18 +4,29 @@
 
 #include "app/config.h"
 #include "l10n/language_str.h"
+#include "protocol/net_address.h"
 
 namespace Cli {
 
 namespace {
 
-bool ParsePort(const QString &Text, int &Port)
+// A port number, or a device server's URL.
+bool ParsePort(const QString &Text, TLinkPort &Port, QString &Error)
 {
+    if (LooksLikeUrl(Text)) {
+        TNetAddress address;
+        if (!ParseNetUrl(Text, address, &Error))
+            return false;
+        Port.Network = address;
+        return true;
+    }
     bool ok = false;
     const int value = Text.toInt(&ok, 10);
-    if (!ok || value < 1 || value > 255)
+    if (!ok || value < 1 || value > 255) {
+        Error = QStringLiteral("port number must be 1 to 255, not '%1'").arg(Text);
         return false;
-    Port = value;
+    }
+    Port.ComPort = value;
     return true;
 }
 
@@ -80,15 +91,13 @@ bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error)
         QString value;
         bool matched = false;
         if (!TakeValue(Args, i, QStringLiteral("--port"), value, matched)) {
-            Error = QStringLiteral("--port needs a port number");
+            Error = QStringLiteral("--port needs a port number or a URL");
             return false;
         }
         if (matched) {
-            int port = 0;
-            if (!ParsePort(value, port)) {
-                Error = QStringLiteral("port number must be 1 to 255, not '%1'").arg(value);
+            TLinkPort port;
+            if (!ParsePort(value, port, Error))
                 return false;
-            }
             Options.Port = port;
             continue;
         }
@@ -248,10 +257,12 @@ const TCommand *FindCommand(const QString &Name)
 QString UsageText()
 {
     QString text = QStringLiteral(
-        "usage: vzr40ctl [--port N] [--wait S] [--quiet] COMMAND [ARGS...]\n"
+        "usage: vzr40ctl [--port N|URL] [--wait S] [--quiet] COMMAND [ARGS...]\n"
         "\n"
         "  --port N   serial port N (COMN): <port dir>/COMN, else /dev/ttyUSB<N-1>;\n"
         "             default: the port in Config.xml\n"
+        "  --port socket://HOST:PORT | rfc2217://HOST:PORT\n"
+        "             a device server on the network: raw TCP, or Telnet (RFC 2217)\n"
         "  --wait S   wait at most S seconds for the door station (default %1)\n"
         "  --quiet    no progress lines or success messages on standard error\n"
         "\n"
@@ -307,7 +318,7 @@ int Main(const QStringList &Args)
     // configured language.
     RestoreBuiltInTexts();
     TContext context;
-    context.Port = options.Port.value_or(ConfigPort);
+    context.Port = options.Port ? *options.Port : ConfiguredLinkPort(ConfigPort, ConfigUseNetwork, ConfigNetAddress);
     context.Baud = ConfigBaud;
     context.WaitSeconds = options.WaitSeconds.value_or(DefaultWaitSeconds);
     context.Quiet = options.Quiet;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "workspace/link_session.h"
+
 // vzr40ctl [--port N] [--wait S] [--quiet] COMMAND [ARGS...]
 namespace Cli {
 
@@ -20,7 +22,7 @@ constexpr double DefaultWaitSeconds = 5;
 constexpr double MaxWaitSeconds = 3600;
 
 struct TOptions {
-    std::optional<int> Port;   // --port; else the configured port
+    std::optional<TLinkPort> Port;   // --port; else the configured port
     std::optional<double> WaitSeconds;
     bool Quiet = false;
     bool Help = false;
@@ -34,7 +36,7 @@ bool ParseOptions(const QStringList &Args, TOptions &Options, QString &Error);
 
 // What a command runs with.
 struct TContext {
-    int Port = 1;
+    TLinkPort Port;
     int Baud = 9615;
     // How long to wait for the door station to answer.
     double WaitSeconds = DefaultWaitSeconds;

@@ -19,7 +19,7 @@ int RunMonitor(const TContext &Context, const QStringList &)
     TLinkSnapshot shown;
     for (;;) {
         const TLinkSnapshot now = MakeLinkSnapshot(link.Status());
-        for (const QString &line : LinkChangeLines(Context.Port, shown, now))
+        for (const QString &line : LinkChangeLines(Context.Port.Name(), shown, now))
             std::printf("%s\n", line.toLocal8Bit().constData());
         shown = now;
         if (std::fflush(stdout) != 0) {

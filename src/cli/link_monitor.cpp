@@ -22,6 +22,8 @@ TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status)
     TLinkSnapshot s;
     if (Status.PortOpen) {
         s.Port = TLinkSnapshot::PortOpen;
+        // Open, but the converter takes no data.
+        s.PortReason = ShortReason(Status.PortReason);
     } else if (!Status.PortReason.isEmpty()) {
         s.Port = TLinkSnapshot::PortClosed;
         s.PortReason = ShortReason(Status.PortReason);
@@ -35,12 +37,14 @@ TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status)
     return s;
 }
 
-QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New)
+QStringList LinkChangeLines(const QString &PortName, const TLinkSnapshot &Old, const TLinkSnapshot &New)
 {
     QStringList lines;
-    const QString name = QStringLiteral("COM%1").arg(Port);
+    const QString &name = PortName;
     if (New.Port != Old.Port || New.PortReason != Old.PortReason) {
-        if (New.Port == TLinkSnapshot::PortOpen)
+        if (New.Port == TLinkSnapshot::PortOpen && !New.PortReason.isEmpty())
+            lines << QStringLiteral("port %1 open: %2").arg(name, New.PortReason);
+        else if (New.Port == TLinkSnapshot::PortOpen)
             lines << QStringLiteral("port %1 open").arg(name);
         else if (New.Port == TLinkSnapshot::PortClosed)
             lines << QStringLiteral("port %1 closed: %2").arg(name, New.PortReason);

@@ -9,7 +9,7 @@ struct TLinkSnapshot {
     enum TDevice { NoDevice, ValidDevice, OtherModel };
 
     TPort Port = PortUnknown;
-    QString PortReason;   // why it is closed
+    QString PortReason;   // why it is closed, or why an open one carries nothing
     TDevice Device = NoDevice;
     QString Model;
 
@@ -24,4 +24,8 @@ TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status);
 // One line per change from Old to New: "port COM1 open",
 // "port COM1 closed: /dev/ttyUSB0: no such port", "device linked: VZR40",
 // "device of another model: KZ-7", "device lost".
-QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New);
+QStringList LinkChangeLines(const QString &PortName, const TLinkSnapshot &Old, const TLinkSnapshot &New);
+inline QStringList LinkChangeLines(int Port, const TLinkSnapshot &Old, const TLinkSnapshot &New)
+{
+    return LinkChangeLines(QStringLiteral("COM%1").arg(Port), Old, New);
+}

@@ -171,7 +171,7 @@ void TCliSession::Connect()
             return;
         if (status.Linked && !status.Model.isEmpty()) {
             FPrompts.ShowError(Txt::APP_InvalidDeviceLink);
-            FPrompts.ShowDetail(QStringLiteral("The device on COM%1 reports the model \"%2\".").arg(FContext.Port).arg(status.Model));
+            FPrompts.ShowDetail(QStringLiteral("The device on %1 reports the model \"%2\".").arg(FContext.Port.Name(), status.Model));
             SilentAbort();
         }
         if (Interrupted())
@@ -185,8 +185,8 @@ void TCliSession::Connect()
     if (!status.PortReason.isEmpty())
         FPrompts.ShowDetail(status.PortReason);
     else
-        FPrompts.ShowDetail(QStringLiteral("No door station answered on COM%1 within %2 s.")
-                                .arg(FContext.Port)
+        FPrompts.ShowDetail(QStringLiteral("No door station answered on %1 within %2 s.")
+                                .arg(FContext.Port.Name())
                                 .arg(FContext.WaitSeconds));
     SilentAbort();
 }

@@ -11,7 +11,7 @@ enum class TConfirmResult { Yes, No, Cancel };
 
 struct TFileDialogOptions {
     QString Title;            // "Open", "Save", "Export Trace", ...
-    QString Filter;           // "Device File(*.ddx)|*.ddx|All File(*.*)|*.*"
+    QString Filter;           // "Device File (*.ddx)|*.ddx|All Files (*.*)|*.*"
     QString DefaultExt;       // "*.ddx"
     bool MustExist = false;   // open dialogs
     bool ConfirmOverwrite = false;

@@ -10,6 +10,8 @@
 #include "gui/main_form.h"
 #include "gui/widgets/pictures.h"
 #include "gui/dialogs/splash_form.h"
+#include "common/prompts.h"
+#include "l10n/language_str.h"
 
 int main(int argc, char *argv[])
 {
@@ -35,7 +37,15 @@ int main(int argc, char *argv[])
     }
     // "vzr40-config FILE": a device or access-card file, as the desktop
     // entry passes a file opened from the file manager.
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    // "--demo": a simulated door station instead of the configured port.
+    if (arguments.removeAll(QStringLiteral("--demo")) > 0) {
+        QString why;
+        if (!window.StartDemo(why)) {
+            window.Prompts().ShowError(Txt::APP_DemoFailed.arg(why));
+            return 1;
+        }
+    }
     if (arguments.size() > 1)
         window.OpenWhenShown(arguments.at(1));
     window.show();

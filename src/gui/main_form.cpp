@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/config.h"
+#include "app/demo_station.h"
 #include "app/startup.h"
 #include "common/user_file.h"
 #include "gui/dialogs/comm_setting_form.h"
@@ -74,7 +75,7 @@ TMainForm::TMainForm(TPrompts *Prompts, QWidget *Parent)
         FOwnPrompts->SetMainWindow(this);
         FOwnPrompts->SetProgressControls(FFrame->ProgressBar(), FFrame->Label_UploadTip());
     }
-    connect(FFrame, &TDefDeviceWorkFrame::DocumentTitleChanged, this, &QWidget::setWindowTitle);
+    connect(FFrame, &TDefDeviceWorkFrame::DocumentTitleChanged, this, &TMainForm::SetShownTitle);
     setAcceptDrops(true);
     Run([this] { FFrame->Workspace().NewDevice(); });
 
@@ -214,9 +215,41 @@ void TMainForm::FormActivate()
 {
     if (FClosed)
         return;
-    FLinkSession.Start(ConfigPort, ConfigBaud);
+    FLinkSession.Start(LinkPort(), ConfigBaud);
     if (!FRS485MonTimer->isActive())
         FRS485MonTimer->start();
+}
+
+TLinkPort TMainForm::LinkPort() const
+{
+    if (FDemo)
+        return FDemoPort;
+    return ConfiguredLinkPort(ConfigPort, ConfigUseNetwork, ConfigNetAddress);
+}
+
+bool TMainForm::StartDemo(QString &Error)
+{
+    auto demo = std::make_unique<TDemoStation>();
+    if (!demo->Start(Error))
+        return false;
+    FDemoPort = ConfiguredLinkPort(ConfigPort, true, demo->Url());
+    FDemo = std::move(demo);
+    // The port dialog would write the user's Config.xml and leave the demo.
+    FMMSettingCom->setEnabled(false);
+    FLinkBar->SetDemo(true);
+    SetShownTitle(windowTitle());
+    if (FLinkSession.Running())
+        FLinkSession.Restart(FDemoPort, ConfigBaud);
+    return true;
+}
+
+void TMainForm::SetShownTitle(const QString &Title)
+{
+    const QString mark = QStringLiteral(" [%1]").arg(Txt::APP_Demo);
+    QString shown = Title;
+    if (FDemo && !shown.endsWith(mark))
+        shown += mark;
+    setWindowTitle(shown);
 }
 
 void TMainForm::closeEvent(QCloseEvent *Event)
@@ -228,6 +261,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     }
     FRS485MonTimer->stop();
     FLinkSession.Stop();
+    if (FDemo)
+        FDemo->Stop();
     Run([this] { FFrame->StopCardScan(); });
     FClosed = true;
     Event->accept();
@@ -324,7 +359,7 @@ void TMainForm::MM_File_NewClick()
 {
     QuerySaveChanges();
     FFrame->Workspace().NewDevice();
-    setWindowTitle(ApplicationTitleText(Txt::APP_UnNamed));
+    SetShownTitle(ApplicationTitleText(Txt::APP_UnNamed));
 }
 
 void TMainForm::MM_File_OpenClick()
@@ -341,7 +376,7 @@ void TMainForm::ShowCommSettings()
     QString error;
     if (!SaveConfig(&error))
         FPrompts.ShowError(error);
-    FLinkSession.Restart(ConfigPort, ConfigBaud);
+    FLinkSession.Restart(LinkPort(), ConfigBaud);
 }
 
 void TMainForm::SwitchLanguage(const QString &Code)

@@ -14,6 +14,7 @@ class QMimeData;
 class QMenu;
 class QTimer;
 class TDefDeviceWorkFrame;
+class TDemoStation;
 class TLinkStatusBar;
 class TPrompts;
 class TQtPrompts;
@@ -51,6 +52,11 @@ public:
     // shown (its questions and errors then have a window to sit on).
     void OpenWhenShown(const QString &FileName) { FStartFile = FileName; }
     void ShowCommSettings();
+    // "--demo": links to a simulated door station started for this window
+    // and says so in the title and the status bar; Config.xml's port stays
+    // as it is. False with Error when the simulator cannot be started.
+    bool StartDemo(QString &Error);
+    bool Demo() const { return FDemo != nullptr; }
     void SwitchLanguage(const QString &Code);
 
 signals:
@@ -76,6 +82,9 @@ private:
     void MarkConfiguredLanguage();
     bool Run(const std::function<void()> &Body);
     void FormActivate();
+    // The configured port, or the simulator's in the demo.
+    TLinkPort LinkPort() const;
+    void SetShownTitle(const QString &Title);
     // The one local file of a drag the window takes, or an empty string.
     QString DroppedFile(const QMimeData *Data) const;
 
@@ -96,6 +105,9 @@ private:
     // The given port or FOwnPrompts, under the window's busy cursor.
     std::unique_ptr<TWindowPrompts> FWindowPrompts;
     TPrompts &FPrompts;
+    // Declared before the session, so the simulator outlives the link to it.
+    std::unique_ptr<TDemoStation> FDemo;
+    TLinkPort FDemoPort;
     TLinkSession FLinkSession;
     bool FInNewDevice = false;
     bool FShown = false;

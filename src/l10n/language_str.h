@@ -348,11 +348,11 @@
     X(APP_PortNotSerial, "APP_PortNotSerial", "%1: not a serial port") \
     X(APP_PortLost, "APP_PortLost", "%1: the port was lost (%2)") \
     X(APP_PortHangUp, "APP_PortHangUp", "hang-up") \
-    X(APP_PortAdviceNoSuchPort, "APP_PortAdviceNoSuchPort", "Nothing is at that path: check the converter and the port number (Setting, Com Setting).") \
+    X(APP_PortAdviceNoSuchPort, "APP_PortAdviceNoSuchPort", "Check that the converter is plugged in and that the port number is right (Setting, Com Setting).") \
     X(APP_PortAdviceBusy, "APP_PortAdviceBusy", "Another program (or a second copy of this one) holds the port: close it first.") \
     X(APP_PortAdvicePermission, "APP_PortAdvicePermission", "Add your user to the dialout group (sudo usermod -aG dialout $USER), then log in again.") \
     X(APP_PortAdviceBaud, "APP_PortAdviceBaud", "The driver does not take %1 baud.") \
-    X(APP_PortAdviceLost, "APP_PortAdviceLost", "The converter was pulled or failed; the port is opened again as soon as it is back.") \
+    X(APP_PortAdviceLost, "APP_PortAdviceLost", "The converter was unplugged or failed; the port is opened again as soon as the converter is plugged back in.") \
     X(Label_PortPresent, "Label_PortPresent", "present") \
     X(Label_PortNotPresent, "Label_PortNotPresent", "not present") \
     X(Label_NotAPortNumber, "Label_NotAPortNumber", "not a port number") \
@@ -363,18 +363,18 @@
     X(APP_CsvLineError, "APP_CsvLineError", "Line %1: %2 Nothing was imported.") \
     X(APP_CsvQuoteNotClosed, "APP_CsvQuoteNotClosed", "Line %1: a quoted field is not closed.") \
     X(APP_CsvColumns, "APP_CsvColumns", "the columns must be \"%1\".") \
-    X(APP_CsvFieldCount, "APP_CsvFieldCount", "it holds %1 fields, not %2.") \
+    X(APP_CsvFieldCount, "APP_CsvFieldCount", "the number of fields is %1, not %2.") \
     X(APP_CsvCardNo, "APP_CsvCardNo", "Card No. \"%1\": %2") \
     X(APP_CsvUserCode, "APP_CsvUserCode", "User Code \"%1\": it must be 00 to 32.") \
     X(APP_CsvAddress, "APP_CsvAddress", "Address: \"%1\" is not an address from 1 to %2.") \
     X(APP_CsvAddressTwice, "APP_CsvAddressTwice", "Address: %1 is listed twice.") \
     X(APP_CsvTooLong, "APP_CsvTooLong", "%1: \"%2\" is longer than %3 bytes.") \
     X(APP_RoomUserCodeTooLong, "APP_RoomUserCodeTooLong", "The user code \"%1\" of address %2 is longer than %3 bytes. Nothing was sent to the device.") \
-    X(APP_BackupFolderError, "APP_BackupFolderError", "Cannot make the folder \"%1\"") \
-    X(APP_BackupBeforeClearFail, "APP_BackupBeforeClearFail", "The door station's cards could not be saved before the clear: %1. Nothing was cleared.") \
-    X(APP_BackupSavedIn, "APP_BackupSavedIn", "The cards the door station held before are saved in \"%1\".") \
+    X(APP_BackupFolderError, "APP_BackupFolderError", "Cannot create the folder \"%1\".") \
+    X(APP_BackupBeforeClearFail, "APP_BackupBeforeClearFail", "The device's cards could not be saved before clearing. Nothing was cleared.") \
+    X(APP_BackupSavedIn, "APP_BackupSavedIn", "The cards the device held before are saved in \"%1\".") \
     X(APP_FieldLengthError, "APP_FieldLengthError", "%1 must be exactly %2 bytes long, not %3. Nothing was sent to the device.") \
-    X(APP_UploadingCallTable, "APP_UploadingCallTable", "Uploading Call Table...") \
+    X(APP_UploadingCallTable, "APP_UploadingCallTable", "Uploading Room Table...") \
     X(APP_UnexpectedError, "APP_UnexpectedError", "Unexpected error.") \
     X(Label_ImportCsv, "Label_ImportCsv", "Import CSV") \
     X(Label_ExportCsv, "Label_ExportCsv", "Export CSV") \
@@ -384,24 +384,44 @@
     X(Label_FilterDeviceFile, "Label_FilterDeviceFile", "Device File") \
     X(Label_FilterCardFile, "Label_FilterCardFile", "Access Card File") \
     X(Label_FilterCsvFile, "Label_FilterCsvFile", "CSV File") \
-    X(Label_FilterTextFile, "Label_FilterTextFile", "TXT File") \
-    X(Label_FilterAllFiles, "Label_FilterAllFiles", "All File") \
-    X(Title_ExportOnlineCheck, "Title_ExportOnlineCheck", "Export Online Check Result") \
-    X(Title_ExportDiagnose, "Title_ExportDiagnose", "Export Diagnose Result") \
+    X(Label_FilterTextFile, "Label_FilterTextFile", "Text File") \
+    X(Label_FilterAllFiles, "Label_FilterAllFiles", "All Files") \
+    X(Title_ExportOnlineCheck, "Title_ExportOnlineCheck", "Export Online Check Results") \
+    X(Title_ExportDiagnose, "Title_ExportDiagnose", "Export Diagnosis Results") \
     X(Title_ExportTrace, "Title_ExportTrace", "Export Trace") \
     X(Label_ReportPage, "Label_ReportPage", "Page %1 of %2") \
     X(Label_FindCardNo, "Label_FindCardNo", "Find card No.") \
     X(Label_ShowSecret, "Label_ShowSecret", "Show %1") \
     X(Btn_Yes, "Btn_Yes", "&Yes") \
     X(Btn_No, "Btn_No", "&No") \
-    X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start") \
-    X(APP_UnknownFileKind, "APP_UnknownFileKind", "%s is neither a device file (*.ddx) nor an access card file (*.acd).") \
-    X(Label_PortDevice, "Label_PortDevice", "Port device") \
+    X(APP_CannotPrint, "APP_CannotPrint", "Cannot print \"%1\": the printer did not start.") \
+    X(APP_UnknownFileKind, "APP_UnknownFileKind", "\"%1\" is neither a device file (*.ddx) nor an access card file (*.acd).") \
+    X(Label_PortDevice, "Label_PortDevice", "Device on this port") \
     X(Label_WorkStatus, "Label_WorkStatus", "Status") \
     X(Label_WorkProgress, "Label_WorkProgress", "Progress") \
     X(Label_LogLines, "Label_LogLines", "Log") \
     X(Label_RangeFirst, "Label_RangeFirst", "first") \
-    X(Label_RangeLast, "Label_RangeLast", "last")
+    X(Label_RangeLast, "Label_RangeLast", "last") \
+    X(APP_PortStalled, "APP_PortStalled", "%1: the converter does not take data (hardware flow control?)") \
+    X(APP_PortAdviceStalled, "APP_PortAdviceStalled", "Writes to the converter do not finish: a converter that waits for CTS or DSR, or one that has hung, holds them. Check its wiring and power, or unplug it and plug it in again.") \
+    X(APP_NetNoSuchHost, "APP_NetNoSuchHost", "%1: no such host") \
+    X(APP_NetRefused, "APP_NetRefused", "%1: connection refused") \
+    X(APP_NetNoAnswer, "APP_NetNoAnswer", "%1: host does not answer") \
+    X(APP_NetLost, "APP_NetLost", "%1: connection lost") \
+    X(APP_NetAdviceNoSuchHost, "APP_NetAdviceNoSuchHost", "Check the host name (Setting, Com Setting), or use the device server's IP address.") \
+    X(APP_NetAdviceRefused, "APP_NetAdviceRefused", "The host takes no connection at that port: check the port number and that the device server is running; some take one client at a time.") \
+    X(APP_NetAdviceNoAnswer, "APP_NetAdviceNoAnswer", "Check the network (cable, VPN, firewall) and that the device server is switched on.") \
+    X(APP_NetAdviceLost, "APP_NetAdviceLost", "The device server closed the connection or the network failed; the link comes back by itself when the server answers again.") \
+    X(Label_Network, "Label_Network", "Network") \
+    X(Label_NetHost, "Label_NetHost", "Host") \
+    X(Label_NetPort, "Label_NetPort", "Port") \
+    X(Label_NetProtocol, "Label_NetProtocol", "Protocol") \
+    X(Label_NetRaw, "Label_NetRaw", "Raw TCP") \
+    X(Label_NetRfc2217, "Label_NetRfc2217", "Telnet (RFC 2217)") \
+    X(APP_NetBadAddress, "APP_NetBadAddress", "Enter the device server's host name or IP address and a port from 1 to 65535.") \
+    X(Label_RoundTrip, "Label_RoundTrip", "round trip %1 ms") \
+    X(APP_Demo, "APP_Demo", "demo") \
+    X(APP_DemoFailed, "APP_DemoFailed", "The simulated door station could not be started: %1")
 
 namespace Txt {
 #define VZR40_DECLARE_TEXT(Ident, Key, English) extern QString Ident;

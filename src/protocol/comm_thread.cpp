@@ -229,6 +229,7 @@ void TRS485CommThread::Execute()
     SetDeviceType(QString());
     FLastLinkCheckTick = 0;
     FIsNewDeviceLink = false;
+    FLineFreeTick = GetTickCount32();
     FIsRunning = true;
 
     try {
@@ -238,6 +239,7 @@ void TRS485CommThread::Execute()
                     if (FPort->Open()) {
                         FInBuf.clear();
                         FInPos = 0;
+                        FLineFreeTick = GetTickCount32();
                     }
                 } catch (...) {
                     Pause(ExceptionPauseMs);
@@ -367,8 +369,7 @@ void TRS485CommThread::HandleIncoming()
     const std::uint8_t code = FrameCode(frame);
     if (code != Frame::DeviceAckCode && code != Frame::TraceRecordCode) {
         const QByteArray ack = HostAckFrame();
-        if (FPort->PutString(ack))
-            LogBytes(ack);
+        Send(ack);
     }
     if (code == Frame::DeviceAckCode)
         return;
@@ -417,9 +418,8 @@ void TRS485CommThread::HandleIncoming()
 bool TRS485CommThread::PollDevice()
 {
     const QByteArray poll(1, char(Frame::PollByte));
-    if (FPort->PutString(poll))
-        LogBytes(poll);
-    if (!WaitByte(PollAnswerWaitMs))
+    Send(poll);
+    if (!WaitByte(PollAnswerWaitMs + AnswerDelay()))
         return false;
     const std::uint8_t b = TakeByte();
     LogBytes(QByteArray(1, char(b)));
@@ -449,8 +449,7 @@ void TRS485CommThread::CheckLink()
 void TRS485CommThread::QueryDeviceType()
 {
     const QByteArray query = DeviceTypeQueryFrame();
-    if (FPort->PutString(query))
-        LogBytes(query);
+    Send(query);
     if (WaitForAck(QueryAckWaitMs)) {
         FWantDataReturnType = wdrDevType;
         FWantDataReturnCode = 0x37;
@@ -465,7 +464,7 @@ bool TRS485CommThread::WaitForAck(std::uint32_t FirstWait)
 {
     QByteArray frame;
     QByteArray raw;
-    ReceiveFrame(FirstWait, FrameWaitMs, frame, raw);
+    ReceiveFrame(FirstWait + AnswerDelay(), FrameWaitMs, frame, raw);
     if (frame.isEmpty())
         return false;
     LogBytes(raw);
@@ -505,8 +504,7 @@ void TRS485CommThread::SendPendingCommand()
         FSendingSeq = c.Seq;
     }
 
-    if (FPort->PutString(frame))
-        LogBytes(frame);
+    Send(frame);
     const bool acked = WaitForAck(CommandAckWaitMs);
 
     if (!acked) {
@@ -590,6 +588,25 @@ void TRS485CommThread::FailPlacedCommand()
     }
     if (ended)
         FSlot.Done.notify_all();
+}
+
+void TRS485CommThread::Send(const QByteArray &Bytes)
+{
+    const std::uint32_t start = GetTickCount32();
+    if (!FPort->PutString(Bytes))
+        return;
+    LogBytes(Bytes);
+    // A converter takes the bytes at once and sends them at line speed,
+    // after those still on their way.
+    const std::int32_t stillBusy = std::int32_t(FLineFreeTick - start);
+    const std::uint32_t from = stillBusy > 0 ? FLineFreeTick : start + std::uint32_t(FPort->LineDelayMs());
+    FLineFreeTick = from + std::uint32_t(WireTimeMs(Bytes.size(), std::uint32_t(std::max(FBaud, 0))));
+}
+
+std::uint32_t TRS485CommThread::AnswerDelay() const
+{
+    const std::int32_t left = std::int32_t(FLineFreeTick - GetTickCount32());
+    return std::uint32_t(std::max(left, 0) + FPort->LineDelayMs());
 }
 
 void TRS485CommThread::LogBytes(const QByteArray &Bytes, std::uint32_t Tick)

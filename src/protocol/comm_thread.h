@@ -133,6 +133,12 @@ private:
     void FailPlacedCommand();
     void SignalWake();
     void DrainWake();
+    // Writes and logs Bytes, and notes when they will have left the line.
+    void Send(const QByteArray &Bytes);
+    // What the door station's answer times do not count: the time until
+    // the bytes written last have left the line (a converter takes them
+    // at once), and the port's way there and back.
+    std::uint32_t AnswerDelay() const;
     void LogBytes(const QByteArray &Bytes, std::uint32_t Tick = 0);
     void SetDeviceType(const QString &Value);
 
@@ -188,4 +194,6 @@ private:
 
     QByteArray FInBuf;
     qsizetype FInPos = 0;
+    // When the bytes written last will have passed the line.
+    std::uint32_t FLineFreeTick = 0;
 };

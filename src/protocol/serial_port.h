@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -18,8 +19,36 @@ enum class TPortError {
     PermissionDenied,
     SettingsRefused,
     Lost,           // hang-up or I/O error while open
+    // Open, but a write did not leave within its wire time and a margin:
+    // the converter holds the data (flow control, or a hung converter).
+    // The port stays open; the reason goes once a write gets through.
+    Stalled,
     Other,
+    // A device server on the network.
+    NoSuchHost,
+    Refused,
+    NoAnswer,
 };
+
+// Milliseconds Bytes take on the line at Baud, 10 bits a byte, rounded up.
+inline int WireTimeMs(qsizetype Bytes, std::uint32_t Baud)
+{
+    if (Bytes <= 0 || Baud == 0)
+        return 0;
+    return int((std::uint64_t(Bytes) * 10 * 1000 + Baud - 1) / Baud);
+}
+
+// How long beyond its wire time a write may take before the port counts as
+// stalled.
+constexpr int StallMarginMs = 250;
+// How long a close may take before the handle is left to the system.
+constexpr int CloseLimitMs = 1000;
+
+// Runs Close on a thread of its own and waits at most LimitMs for it. A
+// close that takes longer (a driver that never finishes a cancelled read,
+// a tty draining to a converter that takes nothing) is left running,
+// detached; false then.
+bool CloseWithin(std::function<void()> Close, int LimitMs = CloseLimitMs);
 
 // What the communication thread needs of its port. TMy485Comm below is the
 // real one; a test may hand the thread any other.
@@ -44,9 +73,18 @@ public:
     // Whatever is waiting, up to Max bytes, without blocking. A read of
     // nothing after the port said readable means the line hung up.
     virtual int ReadBytes(char *Buf, int Max) = 0;
-    // Writes all of aStr and waits until it is on the line. False when
-    // closed or when the write failed.
+    // Hands all of aStr to the driver and returns without waiting for it to
+    // leave the line: a USB converter takes a whole frame into its buffer at
+    // once. False when closed, when the write failed, or when the converter
+    // stalled it (LastError() is then Stalled and the port stays open).
     virtual bool PutString(const QByteArray &aStr) = 0;
+    // Milliseconds between a write handing its bytes over and the first of
+    // them reaching the line, and likewise for the line's bytes on their way
+    // back; 0 for a port on this computer. A device server on the network
+    // gives half its round trip. The waits for the door station's answer
+    // start once a frame has left the line and include the way back, so the
+    // communication thread adds this twice.
+    virtual int LineDelayMs() const { return 0; }
 
     virtual TPortError LastError() const = 0;
     // "COM3 (/dev/ttyUSB2): busy (held by another program)"; empty when open.
@@ -74,7 +112,8 @@ public:
     std::uint8_t ReadChar();
     int ReadBytes(char *Buf, int Max) override;
     TWaitResult WaitInput(int TimeoutMs, TWakeEvent *Wake = nullptr) override;
-    // Waits until the driver has sent it, bounded by its wire time.
+    // Stalled when the bytes, or those of the write before, are not on
+    // their way within their wire time and StallMarginMs.
     bool PutString(const QByteArray &aStr) override;
     // Drops both queues.
     void Purge();
@@ -97,8 +136,11 @@ private:
     // The port is configured: the last reason goes and Opened() turns true.
     void MarkOpened();
     void CloseLost(const QString &Reason);
+    // The converter did not take the bytes; the port stays open.
+    void MarkStalled();
+    // A write got through: a stall is over.
+    void ClearStalled();
     QString Describe() const;
-    void WaitSent(int Bytes);
 
     // What the platform's port keeps beside its handle.
     struct TPlatform;

@@ -7,6 +7,7 @@
 // termios2 and BOTHER come from the kernel headers; <termios.h> would clash.
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -40,20 +41,27 @@ bool SpeedClose(std::uint32_t Asked, std::uint32_t Got)
     return std::uint64_t(diff) * 100 <= std::uint64_t(Asked);
 }
 
-void SleepMs(int Ms)
+// Bytes the driver holds that have not left for the converter; 0 where
+// the driver cannot tell (a pseudo-terminal).
+int OutQueued(int Fd)
 {
-    timespec ts {Ms / 1000, long(Ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    int pending = 0;
+    return ::ioctl(Fd, TIOCOUTQ, &pending) == 0 ? pending : 0;
 }
 
 } // namespace
 
-// Nothing beyond the descriptor.
+// Whether the bytes written last have left the driver in time.
 struct TMy485Comm::TPlatform {
+    bool Unsent = false;
+    // When they should have, with the margin.
+    std::uint32_t SentDue = 0;
 };
 
-TMy485Comm::TMy485Comm() = default;
+TMy485Comm::TMy485Comm()
+    : FPlatform(std::make_unique<TPlatform>())
+{
+}
 
 TMy485Comm::~TMy485Comm()
 {
@@ -125,11 +133,14 @@ bool TMy485Comm::Open()
 
     // Raw binary 8N1: no translation, no echo, no signals, and no software
     // flow control, which would eat or inject 0x11 and 0x13 on the bus.
+    // Nor hardware flow control, whatever the last program left: most
+    // converters do not drive CTS, and every write would wait for it.
+    // CLOCAL: carrier detect means nothing on a converter.
     tio.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL
                              | IXON | IXOFF | IXANY | INPCK);
     tio.c_oflag &= ~tcflag_t(OPOST);
     tio.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    tio.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CBAUD | CIBAUD);
+    tio.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CBAUD | CIBAUD | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD | BOTHER;
     tio.c_ispeed = FBaud;
     tio.c_ospeed = FBaud;
@@ -141,15 +152,28 @@ bool TMy485Comm::Open()
     termios2 back {};
     if (::ioctl(fd, TCGETS2, &back) != 0)
         return refuse(errno);
-    const bool frameOk = (back.c_cflag & CSIZE) == CS8 && !(back.c_cflag & (PARENB | CSTOPB));
+    const bool frameOk = (back.c_cflag & CSIZE) == CS8 && !(back.c_cflag & (PARENB | CSTOPB | CRTSCTS));
     const bool speedOk = SpeedClose(FBaud, back.c_ospeed);
     if (!frameOk || (!speedOk && !IsPseudoTerminal(fd)))
         return refuse(EINVAL);
+
+    // DTR and RTS on, as most converters powered from them need; a
+    // pseudo-terminal has neither.
+    const int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &lines);
+    // A serial driver's close waits up to 30 s for its output to drain;
+    // ours must not. Only root may change it, so Close() also flushes.
+    serial_struct serial {};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.closing_wait != ASYNC_CLOSING_WAIT_NONE) {
+        serial.closing_wait = ASYNC_CLOSING_WAIT_NONE;
+        ::ioctl(fd, TIOCSSERIAL, &serial);
+    }
 
     ::ioctl(fd, TIOCEXCL);
     ::ioctl(fd, TCFLSH, TCIOFLUSH);
 
     FCom = fd;
+    FPlatform->Unsent = false;
     MarkOpened();
     return true;
 }
@@ -159,10 +183,14 @@ void TMy485Comm::Close()
     if (FCom < 0)
         return;
     FOpened.store(false, std::memory_order_release);
-    // Leaves the tty shareable again for whoever opens it next.
-    ::ioctl(int(FCom), TIOCNXCL);
-    ::close(int(FCom));
+    const int fd = int(FCom);
     FCom = -1;
+    // Output a stalled converter never took would hold close(); and should
+    // it block all the same, it finishes on a thread of its own.
+    ::ioctl(fd, TCFLSH, TCOFLUSH);
+    // Leaves the tty shareable again for whoever opens it next.
+    ::ioctl(fd, TIOCNXCL);
+    CloseWithin([fd] { ::close(fd); });
 }
 
 int TMy485Comm::InCount()
@@ -239,25 +267,50 @@ bool TMy485Comm::PutString(const QByteArray &aStr)
 {
     if (FCom < 0)
         return false;
-    const char *p = aStr.constData();
+    TPlatform &p = *FPlatform;
+    const int fd = int(FCom);
+    // What the last write left in the driver should have gone by now.
+    if (p.Unsent) {
+        if (OutQueued(fd) == 0) {
+            p.Unsent = false;
+            ClearStalled();
+        } else if (std::int32_t(GetTickCount32() - p.SentDue) > 0) {
+            p.Unsent = false;
+            ::ioctl(fd, TCFLSH, TCOFLUSH);
+            MarkStalled();
+            return false;
+        }
+    }
+    const char *p0 = aStr.constData();
     qsizetype left = aStr.size();
-    const std::uint32_t start = GetTickCount32();
+    // A full queue drains at line speed; one that does not shrink for the
+    // margin is held by the converter.
+    std::uint32_t progressTick = GetTickCount32();
+    int queued = -1;
     while (left > 0) {
-        const ssize_t n = ::write(int(FCom), p, std::size_t(left));
+        const ssize_t n = ::write(fd, p0, std::size_t(left));
         if (n > 0) {
-            p += n;
+            p0 += n;
             left -= n;
+            progressTick = GetTickCount32();
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            // A full output queue drains at line speed; a queue that stays
-            // full for a second is a stuck port.
-            if (TickDiff(start) > 1000)
+            const int now = OutQueued(fd);
+            if (now != queued) {
+                if (queued >= 0 && now < queued)
+                    progressTick = GetTickCount32();
+                queued = now;
+            }
+            if (TickDiff(progressTick) > std::uint32_t(StallMarginMs)) {
+                ::ioctl(fd, TCFLSH, TCOFLUSH);
+                MarkStalled();
                 return false;
-            pollfd fd {int(FCom), POLLOUT, 0};
-            if (::poll(&fd, 1, 100) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            }
+            pollfd pfd {fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, 20) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
                 CloseLost(QStringLiteral("the port was lost (hang-up)"));
                 return false;
             }
@@ -266,28 +319,19 @@ bool TMy485Comm::PutString(const QByteArray &aStr)
         CloseLost(QStringLiteral("the port was lost (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    WaitSent(int(aStr.size()));
-    return true;
-}
-
-// The device's answer times run from the end of what it receives, so every
-// wait after a write starts once the bytes are on the wire. Bounded by the
-// wire time plus a margin, so a stuck converter cannot hold us.
-void TMy485Comm::WaitSent(int Bytes)
-{
-    if (FCom < 0 || Bytes <= 0 || FBaud == 0)
-        return;
-    const int wireMs = int(std::uint64_t(Bytes) * 10 * 1000 / FBaud) + 1;
-    const std::uint32_t start = GetTickCount32();
-    for (;;) {
-        int pending = 0;
-        if (::ioctl(int(FCom), TIOCOUTQ, &pending) != 0 || pending <= 0)
-            return;
-        const std::uint32_t spent = TickDiff(start);
-        if (spent > std::uint32_t(wireMs + 50))
-            return;
-        SleepMs(std::clamp(int(std::uint64_t(pending) * 10 * 1000 / FBaud), 1, 20));
+    const int behind = OutQueued(fd);
+    if (behind == 0) {
+        // Gone already, or the driver cannot tell: either way it took them.
+        p.Unsent = false;
+        ClearStalled();
+    } else if (p.Unsent) {
+        // Queued behind what the driver still holds, which is already due.
+        p.SentDue += std::uint32_t(WireTimeMs(aStr.size(), FBaud));
+    } else {
+        p.SentDue = GetTickCount32() + std::uint32_t(WireTimeMs(behind, FBaud) + StallMarginMs);
+        p.Unsent = true;
     }
+    return true;
 }
 
 void TMy485Comm::Purge()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include <windows.h>
 
@@ -13,31 +14,43 @@
 // One read is kept pending on the port whenever it is open, so that a byte,
 // a pulled converter or the wake event each end a wait at once: the read's
 // event and the wake event are waited on together. The read returns as soon
-// as the bytes stop coming (the time-outs set below), into FReadBuf; ReadBytes
+// as the bytes stop coming (the time-outs set below), into ReadBuf; ReadBytes
 // hands out what it holds.
-struct TMy485Comm::TPlatform {
+//
+// A pending read or write owns its OVERLAPPED and buffer until the driver
+// finishes it. A close that gives up on a driver hands them to the thread
+// left closing the handle; the next Open() starts with new ones.
+struct TPortIo {
     OVERLAPPED ReadOv {};
     OVERLAPPED WriteOv {};
     bool ReadPending = false;
+    bool WritePending = false;
     char ReadBuf[4096] {};
     DWORD ReadGot = 0;   // bytes of ReadBuf not yet handed out
     DWORD ReadPos = 0;
-    // Held while the port is open; see Open().
-    HANDLE PortMutex = nullptr;
+    QByteArray WriteBuf;
 
-    TPlatform()
+    TPortIo()
     {
         ReadOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         WriteOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     }
-    ~TPlatform()
+    ~TPortIo()
     {
         if (ReadOv.hEvent)
             ::CloseHandle(ReadOv.hEvent);
         if (WriteOv.hEvent)
             ::CloseHandle(WriteOv.hEvent);
     }
+    TPortIo(const TPortIo &) = delete;
+    TPortIo &operator=(const TPortIo &) = delete;
     DWORD Buffered() const { return ReadGot - ReadPos; }
+};
+
+struct TMy485Comm::TPlatform {
+    std::shared_ptr<TPortIo> Io = std::make_shared<TPortIo>();
+    // Held while the port is open; see Open().
+    HANDLE PortMutex = nullptr;
 };
 
 namespace {
@@ -79,7 +92,9 @@ bool TMy485Comm::Open()
         Fail(TPortError::NoSuchPort, QStringLiteral("no such port"));
         return false;
     }
-    if (!FPlatform->ReadOv.hEvent || !FPlatform->WriteOv.hEvent) {
+    if (!FPlatform->Io)
+        FPlatform->Io = std::make_shared<TPortIo>();
+    if (!FPlatform->Io->ReadOv.hEvent || !FPlatform->Io->WriteOv.hEvent) {
         Fail(TPortError::Other, WindowsErrorText(ERROR_NOT_ENOUGH_MEMORY));
         return false;
     }
@@ -147,36 +162,51 @@ bool TMy485Comm::Open()
         return refuse(TPortError::Other, QStringLiteral("not a serial port"));
     ::SetupComm(h, 4096, 4096);
 
-    // The settings found are only a start, for the fields set below cover
-    // all that matters. A driver may fail to tell a speed it cannot name:
-    // Wine cannot read a pseudo-terminal that a Linux program left at 9615
-    // baud. The lines then start as Windows opens a port, DTR and RTS on.
+    // Every field that decides what reaches the line is set, whatever the
+    // driver or the last terminal program left; what was read only fills
+    // the rest. A driver may fail to tell a speed it cannot name: Wine
+    // cannot read a pseudo-terminal that a Linux program left at 9615 baud.
     DCB dcb {};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(h, &dcb)) {
         dcb = DCB {};
         dcb.DCBlength = sizeof dcb;
-        dcb.fDtrControl = DTR_CONTROL_ENABLE;
-        dcb.fRtsControl = RTS_CONTROL_ENABLE;
-        // SetCommState refuses equal XON and XOFF characters, used or not.
-        dcb.XonChar = 0x11;
-        dcb.XoffChar = 0x13;
     }
 
-    // Raw binary 8N1. Software flow control, dropped NUL bytes and error
-    // replacement would eat or change bytes of the frames; the modem lines
-    // stay as the driver has them (some converters draw power from them).
+    // Raw binary 8N1.
     dcb.BaudRate = FBaud;
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
     dcb.fBinary = TRUE;
     dcb.fParity = FALSE;
-    dcb.fAbortOnError = FALSE;
+    // No hardware flow control: most converters do not drive CTS or DSR,
+    // and every write would wait for them.
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    // DTR and RTS on and left alone, as most converters powered from them
+    // need; the converter switches the RS-485 direction itself.
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    // No software flow control, dropped NUL bytes or error replacement:
+    // each would eat or change bytes of the frames.
     dcb.fOutX = FALSE;
     dcb.fInX = FALSE;
-    dcb.fNull = FALSE;
+    dcb.fTXContinueOnXoff = TRUE;
     dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    // A line error must not stop all traffic until it is cleared.
+    dcb.fAbortOnError = FALSE;
+    // Unused with the above, but SetCommState checks them: equal XON and
+    // XOFF characters, or limits beyond the queue, are refused.
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    dcb.XonLim = 2048;
+    dcb.XoffLim = 512;
+    dcb.ErrorChar = 0;
+    dcb.EofChar = 0;
+    dcb.EvtChar = 0;
     // Only the driver's answer counts: a driver that reads back another
     // speed (Wine's pseudo-terminals say 38400 for any unusual one) still
     // took it.
@@ -184,12 +214,18 @@ bool TMy485Comm::Open()
         return refuse(TPortError::SettingsRefused, QStringLiteral("the port refused %1 baud 8N1").arg(FBaud));
 
     // A read waits for its first byte without end (the wait that gives up
-    // is ours, as is the bound on a write) and returns once the line is
-    // quiet for two milliseconds, about two bytes' time. Wine does not know
-    // the "return as soon as anything is there" setting of MAXDWORD
-    // intervals; this one means the same on both.
+    // is ours) and returns once the line is quiet for two milliseconds,
+    // about two bytes' time. Wine does not know the "return as soon as
+    // anything is there" setting of MAXDWORD intervals; this one means the
+    // same on both. A write is bounded by us at its wire time and
+    // StallMarginMs; the driver's own limit, twice the wire time and a
+    // second, only stands behind a driver that ignores the cancel.
     COMMTIMEOUTS timeouts {};
     timeouts.ReadIntervalTimeout = 2;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutMultiplier = FBaud ? DWORD((2 * 10 * 1000 + FBaud - 1) / FBaud) : 0;
+    timeouts.WriteTotalTimeoutConstant = 1000;
     if (!::SetCommTimeouts(h, &timeouts))
         return refuse(TPortError::Other, QStringLiteral("not a serial port"));
 
@@ -198,8 +234,9 @@ bool TMy485Comm::Open()
     ::ClearCommError(h, &errors, nullptr);
 
     FCom = reinterpret_cast<std::intptr_t>(h);
-    p.ReadPending = false;
-    p.ReadGot = p.ReadPos = 0;
+    TPortIo &io = *p.Io;
+    io.ReadPending = io.WritePending = false;
+    io.ReadGot = io.ReadPos = 0;
     MarkOpened();
     return true;
 }
@@ -210,16 +247,25 @@ void TMy485Comm::Close()
         return;
     FOpened.store(false, std::memory_order_release);
     TPlatform &p = *FPlatform;
-    if (p.ReadPending) {
-        // The buffer and the OVERLAPPED must outlive the read.
-        ::CancelIoEx(H(FCom), &p.ReadOv);
-        DWORD got = 0;
-        ::GetOverlappedResult(H(FCom), &p.ReadOv, &got, TRUE);
-        p.ReadPending = false;
-    }
-    ::CloseHandle(H(FCom));
+    const HANDLE h = H(FCom);
     FCom = -1;
-    p.ReadGot = p.ReadPos = 0;
+    // Some drivers of clone chips never finish a cancelled read once the
+    // converter is pulled, and CloseHandle waits for it without end. The
+    // close gets a second; after that the handle, and what its pending
+    // transfers own, are left to the thread still closing it.
+    std::shared_ptr<TPortIo> io = std::move(p.Io);
+    CloseWithin([io, h] {
+        if (io->ReadPending || io->WritePending) {
+            ::CancelIoEx(h, nullptr);
+            DWORD got = 0;
+            if (io->ReadPending)
+                ::GetOverlappedResult(h, &io->ReadOv, &got, TRUE);
+            if (io->WritePending)
+                ::GetOverlappedResult(h, &io->WriteOv, &got, TRUE);
+            io->ReadPending = io->WritePending = false;
+        }
+        ::CloseHandle(h);
+    });
     if (p.PortMutex) {
         ::ReleaseMutex(p.PortMutex);
         ::CloseHandle(p.PortMutex);
@@ -233,9 +279,9 @@ int TMy485Comm::InCount()
 {
     if (FCom == -1)
         return 0;
-    TPlatform &p = *FPlatform;
+    TPortIo &io = *FPlatform->Io;
     // A read that completed hands its bytes over first.
-    if (p.ReadPending && ::WaitForSingleObject(p.ReadOv.hEvent, 0) == WAIT_OBJECT_0) {
+    if (io.ReadPending && ::WaitForSingleObject(io.ReadOv.hEvent, 0) == WAIT_OBJECT_0) {
         if (WaitInput(0) == TWaitResult::Closed)
             return 0;
     }
@@ -249,15 +295,15 @@ int TMy485Comm::InCount()
         CloseLost(QStringLiteral("the port was lost (device I/O error)"));
         return 0;
     }
-    return int(std::min<DWORD>(p.Buffered() + status.cbInQue, DWORD(INT_MAX)));
+    return int(std::min<DWORD>(io.Buffered() + status.cbInQue, DWORD(INT_MAX)));
 }
 
 TMy485Comm::TWaitResult TMy485Comm::WaitInput(int TimeoutMs, TWakeEvent *Wake)
 {
     if (FCom == -1)
         return TWaitResult::Closed;
-    TPlatform &p = *FPlatform;
-    if (p.Buffered() > 0)
+    TPortIo &io = *FPlatform->Io;
+    if (io.Buffered() > 0)
         return TWaitResult::Input;
     // A read that ends with nothing is simply started again; the loop ends
     // by input, wake, our time-out or a loss.
@@ -265,14 +311,14 @@ TMy485Comm::TWaitResult TMy485Comm::WaitInput(int TimeoutMs, TWakeEvent *Wake)
     for (;;) {
         const ULONGLONG spent = ::GetTickCount64() - start;
         const DWORD wait = spent >= ULONGLONG(std::max(TimeoutMs, 0)) ? 0 : DWORD(TimeoutMs - int(spent));
-        if (!p.ReadPending) {
-            p.ReadGot = p.ReadPos = 0;
-            ::ResetEvent(p.ReadOv.hEvent);
+        if (!io.ReadPending) {
+            io.ReadGot = io.ReadPos = 0;
+            ::ResetEvent(io.ReadOv.hEvent);
             DWORD got = 0;
-            if (::ReadFile(H(FCom), p.ReadBuf, sizeof p.ReadBuf, &got, &p.ReadOv)) {
+            if (::ReadFile(H(FCom), io.ReadBuf, sizeof io.ReadBuf, &got, &io.ReadOv)) {
                 // Done at once; the event is set as well, nothing is pending.
                 if (got > 0) {
-                    p.ReadGot = got;
+                    io.ReadGot = got;
                     return TWaitResult::Input;
                 }
             } else {
@@ -281,11 +327,11 @@ TMy485Comm::TWaitResult TMy485Comm::WaitInput(int TimeoutMs, TWakeEvent *Wake)
                     CloseLost(LostReason(err));
                     return TWaitResult::Closed;
                 }
-                p.ReadPending = true;
+                io.ReadPending = true;
             }
         }
-        if (p.ReadPending) {
-            HANDLE events[2] = {p.ReadOv.hEvent, Wake ? reinterpret_cast<HANDLE>(Wake->Native()) : nullptr};
+        if (io.ReadPending) {
+            HANDLE events[2] = {io.ReadOv.hEvent, Wake ? reinterpret_cast<HANDLE>(Wake->Native()) : nullptr};
             const DWORD count = Wake ? 2 : 1;
             const DWORD r = ::WaitForMultipleObjects(count, events, FALSE, wait);
             if (r == WAIT_TIMEOUT)
@@ -297,8 +343,8 @@ TMy485Comm::TWaitResult TMy485Comm::WaitInput(int TimeoutMs, TWakeEvent *Wake)
                 return TWaitResult::Closed;
             }
             DWORD got = 0;
-            const BOOL ok = ::GetOverlappedResult(H(FCom), &p.ReadOv, &got, FALSE);
-            p.ReadPending = false;
+            const BOOL ok = ::GetOverlappedResult(H(FCom), &io.ReadOv, &got, FALSE);
+            io.ReadPending = false;
             if (!ok) {
                 // A pulled converter ends the read with ERROR_ACCESS_DENIED,
                 // ERROR_OPERATION_ABORTED, ERROR_BAD_COMMAND or another
@@ -307,8 +353,8 @@ TMy485Comm::TWaitResult TMy485Comm::WaitInput(int TimeoutMs, TWakeEvent *Wake)
                 return TWaitResult::Closed;
             }
             if (got > 0) {
-                p.ReadGot = got;
-                p.ReadPos = 0;
+                io.ReadGot = got;
+                io.ReadPos = 0;
                 return TWaitResult::Input;
             }
         }
@@ -323,12 +369,12 @@ int TMy485Comm::ReadBytes(char *Buf, int Max)
 {
     if (FCom == -1 || Max <= 0)
         return 0;
-    TPlatform &p = *FPlatform;
-    if (p.Buffered() == 0 && (!p.ReadPending || WaitInput(0) != TWaitResult::Input))
+    TPortIo &io = *FPlatform->Io;
+    if (io.Buffered() == 0 && (!io.ReadPending || WaitInput(0) != TWaitResult::Input))
         return 0;
-    const DWORD n = std::min<DWORD>(p.Buffered(), DWORD(Max));
-    std::memcpy(Buf, p.ReadBuf + p.ReadPos, n);
-    p.ReadPos += n;
+    const DWORD n = std::min<DWORD>(io.Buffered(), DWORD(Max));
+    std::memcpy(Buf, io.ReadBuf + io.ReadPos, n);
+    io.ReadPos += n;
     return int(n);
 }
 
@@ -338,48 +384,62 @@ bool TMy485Comm::PutString(const QByteArray &aStr)
         return false;
     if (aStr.isEmpty())
         return true;
-    TPlatform &p = *FPlatform;
-    ::ResetEvent(p.WriteOv.hEvent);
+    TPortIo &io = *FPlatform->Io;
+    const HANDLE h = H(FCom);
+    // The write before was given up and its driver has not let go of it.
+    if (io.WritePending) {
+        if (::WaitForSingleObject(io.WriteOv.hEvent, 0) != WAIT_OBJECT_0) {
+            MarkStalled();
+            return false;
+        }
+        DWORD done = 0;
+        ::GetOverlappedResult(h, &io.WriteOv, &done, FALSE);
+        io.WritePending = false;
+    }
+    // Owned by the port until the driver is done with it.
+    io.WriteBuf = aStr;
+    ::ResetEvent(io.WriteOv.hEvent);
     DWORD written = 0;
-    if (!::WriteFile(H(FCom), aStr.constData(), DWORD(aStr.size()), &written, &p.WriteOv)) {
+    if (!::WriteFile(h, io.WriteBuf.constData(), DWORD(io.WriteBuf.size()), &written, &io.WriteOv)) {
         const DWORD err = ::GetLastError();
         if (err != ERROR_IO_PENDING) {
             CloseLost(LostReason(err));
             return false;
         }
-        // A write that is not on its way after its wire time and a second
-        // more is given up: a stuck converter must not hold the thread.
-        const DWORD limit = DWORD(FBaud ? std::uint64_t(aStr.size()) * 10 * 1000 / FBaud : 0) + 1000;
-        if (::WaitForSingleObject(p.WriteOv.hEvent, limit) != WAIT_OBJECT_0) {
-            ::CancelIoEx(H(FCom), &p.WriteOv);
-            ::GetOverlappedResult(H(FCom), &p.WriteOv, &written, TRUE);
+        io.WritePending = true;
+        // A converter takes a frame at once, a UART within its wire time;
+        // one that holds it longer stalls, and must not hold the thread.
+        const DWORD limit = DWORD(WireTimeMs(aStr.size(), FBaud) + StallMarginMs);
+        if (::WaitForSingleObject(io.WriteOv.hEvent, limit) != WAIT_OBJECT_0) {
+            ::CancelIoEx(h, &io.WriteOv);
+            if (::WaitForSingleObject(io.WriteOv.hEvent, StallMarginMs) == WAIT_OBJECT_0) {
+                ::GetOverlappedResult(h, &io.WriteOv, &written, FALSE);
+                io.WritePending = false;
+            }
+            ::PurgeComm(h, PURGE_TXABORT | PURGE_TXCLEAR);
+            MarkStalled();
             return false;
         }
-        if (!::GetOverlappedResult(H(FCom), &p.WriteOv, &written, FALSE)) {
-            CloseLost(LostReason(::GetLastError()));
+        io.WritePending = false;
+        if (!::GetOverlappedResult(h, &io.WriteOv, &written, FALSE)) {
+            const DWORD failed = ::GetLastError();
+            if (failed == ERROR_SEM_TIMEOUT || failed == ERROR_COUNTER_TIMEOUT) {
+                ::PurgeComm(h, PURGE_TXABORT | PURGE_TXCLEAR);
+                MarkStalled();
+            } else {
+                CloseLost(LostReason(failed));
+            }
             return false;
         }
     }
-    if (written < DWORD(aStr.size()))
+    // The driver's own write limit ended it part way.
+    if (written < DWORD(aStr.size())) {
+        ::PurgeComm(h, PURGE_TXABORT | PURGE_TXCLEAR);
+        MarkStalled();
         return false;
-    WaitSent(int(aStr.size()));
+    }
+    ClearStalled();
     return true;
-}
-
-// The write completes once the driver has taken the bytes; those still in
-// its output queue go at line speed. The answer times of the door station
-// run from the end of what it receives, so wait for them, bounded by their
-// wire time.
-void TMy485Comm::WaitSent(int Bytes)
-{
-    if (FCom == -1 || Bytes <= 0 || FBaud == 0)
-        return;
-    DWORD errors = 0;
-    COMSTAT status {};
-    if (!::ClearCommError(H(FCom), &errors, &status) || status.cbOutQue == 0)
-        return;
-    const DWORD wireMs = DWORD(std::uint64_t(std::min<DWORD>(status.cbOutQue, DWORD(Bytes))) * 10 * 1000 / FBaud) + 1;
-    ::Sleep(wireMs);
 }
 
 void TMy485Comm::Purge()
@@ -387,9 +447,9 @@ void TMy485Comm::Purge()
     if (FCom == -1)
         return;
     // The pending read stays; what it and the driver hold is dropped.
-    TPlatform &p = *FPlatform;
-    if (p.ReadPending && ::WaitForSingleObject(p.ReadOv.hEvent, 0) == WAIT_OBJECT_0 && WaitInput(0) == TWaitResult::Closed)
+    TPortIo &io = *FPlatform->Io;
+    if (io.ReadPending && ::WaitForSingleObject(io.ReadOv.hEvent, 0) == WAIT_OBJECT_0 && WaitInput(0) == TWaitResult::Closed)
         return;
     ::PurgeComm(H(FCom), PURGE_RXCLEAR | PURGE_TXCLEAR);
-    p.ReadPos = p.ReadGot;
+    io.ReadPos = io.ReadGot;
 }

@@ -5,27 +5,20 @@
 #include <condition_variable>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/eventfd.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
 
 #include "common/errors.h"
 #include "common/tick.h"
 #include "common/utility.h"
 #include "protocol/frame_codec.h"
 #include "sim/sim_device.h"
+#include "sim/sim_io.h"
 
 QString DefaultSimPortDir()
 {
@@ -47,19 +40,18 @@ constexpr quint32 FrameLimitMs = 500;
 // the counts wait for that, at most SettleLimit.
 constexpr std::int64_t SettleNs = 10'000'000;
 constexpr auto SettleLimit = std::chrono::seconds(1);
+// A USB converter's packet to the host: 64 bytes, 2 of them its status.
+constexpr int UsbPacketBytes = 62;
+constexpr std::int64_t PaceByteNs = PaceBitsNs / PaceBaud;
 
 std::int64_t MonotonicNs()
 {
-    timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * NsPerSecond + ts.tv_nsec;
+    return SimMonotonicNs();
 }
 
 void SleepUntilNs(std::int64_t Deadline)
 {
-    timespec ts {time_t(Deadline / NsPerSecond), long(Deadline % NsPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    SimSleepUntilNs(Deadline);
 }
 
 // The monitor address of an offset byte; 32 travels as 0.
@@ -67,11 +59,6 @@ int MonitorAddress(char Byte)
 {
     const int a = quint8(Byte) - 0x30;
     return a == 0 ? 32 : a;
-}
-
-QString SysError(const QString &What)
-{
-    return QStringLiteral("%1: %2").arg(What, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace
@@ -102,11 +89,15 @@ struct TDoorStationSim::TImpl {
     std::atomic<quint64> Read {0};
     std::atomic<int> HostAcks {0};
 
-    // One pseudo-terminal per plug.
-    int Master = -1;
-    int SlaveHold = -1;   // keeps the master from reporting hang-up while no host has the port open
+    // One pseudo-terminal per plug, or a listening socket and the one client
+    // it serves (Master, while connected).
+    bool Tcp = false;
+    TSimFd Master = NoSimFd;
+    TSimFd SlaveHold = NoSimFd;   // keeps the master from reporting hang-up while no host has the port open
     QString PtsPath;
-    int WakeFd = -1;
+    TSimFd Listener = NoSimFd;
+    int BoundPort = 0;
+    TSimWake WakeEvent;
     std::thread Thread;
     std::atomic<bool> Quit {false};
 
@@ -122,6 +113,21 @@ struct TDoorStationSim::TImpl {
     std::int64_t PaceBytes = 0;
     int TraceIndex = 0;
     std::int64_t LastInputNs = 0;
+
+    // The converter model (Options.UsbLatencyMs > 0), all in monotonic ns.
+    struct TTimedByte {
+        std::int64_t Ns;
+        char Byte;
+    };
+    std::deque<TTimedByte> HostBytes;     // the host's, until they have crossed the line
+    std::int64_t HostLineFreeNs = 0;
+    std::deque<TTimedByte> LineBytes;     // the door station's, until they reach the converter
+    std::int64_t StationLineFreeNs = 0;
+    QByteArray UsbBuf;                    // in the converter, for the host
+    std::int64_t UsbTimerNs = 0;          // the latency timer fires next
+
+    bool Converter() const { return Options.UsbLatencyMs > 0; }
+    std::int64_t LatencyNs() const { return std::int64_t(Options.UsbLatencyMs) * 1'000'000; }
 
     void Log(const QString &Text)
     {
@@ -151,10 +157,24 @@ struct TDoorStationSim::TImpl {
 
     void Wake()
     {
-        if (WakeFd >= 0) {
-            const quint64 one = 1;
-            [[maybe_unused]] ssize_t n = ::write(WakeFd, &one, sizeof one);
-        }
+        WakeEvent.Signal();
+    }
+
+    // Plugged: a pseudo-terminal, or a socket that listens.
+    bool IsOpen() const
+    {
+        return Tcp ? Listener != NoSimFd : Master != NoSimFd;
+    }
+
+    void DropClient()
+    {
+        if (!Tcp || Master == NoSimFd)
+            return;
+        SimClose(Master, true);
+        Master = NoSimFd;
+        InFrame = false;
+        Rx.clear();
+        ReplyPending = false;
     }
 
     // On the serving thread, at a quiet moment.
@@ -200,103 +220,68 @@ struct TDoorStationSim::TImpl {
     void SendRaw(const QByteArray &Bytes);
     void WriteAll(const char *Data, qsizetype Size);
     void SendPendingTrace();
+    void TakeHostBytes(const char *Data, qsizetype Size);
+    void RunConverter();
+    // Until the converter has something to do; -1: nothing waits.
+    std::int64_t ConverterDueNs() const;
+    void ResetConverter();
 };
 
 bool TDoorStationSim::TImpl::OpenTerminal(QString *Error)
 {
-    auto fail = [&](const QString &What) {
-        if (Error)
-            *Error = SysError(What);
+    if (Tcp) {
+        const QString host = Options.Listen.left(Options.Listen.lastIndexOf(QLatin1Char(':')));
+        const int port = Options.Listen.mid(Options.Listen.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+        Listener = SimListen(host.startsWith(QLatin1Char('[')) ? host.mid(1).chopped(1) : host,
+                             BoundPort ? BoundPort : port, BoundPort, Error);
+        if (Listener == NoSimFd)
+            return false;
+    } else if (!SimOpenPty(Master, SlaveHold, PtsPath, Error)) {
+        return false;
+    }
+    if (!WakeEvent.Open(Error)) {
         CloseTerminal();
         return false;
-    };
-    Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (Master < 0)
-        return fail(QStringLiteral("cannot open a pseudo-terminal"));
-    if (grantpt(Master) != 0 || unlockpt(Master) != 0)
-        return fail(QStringLiteral("cannot unlock the pseudo-terminal"));
-    char name[128] = {};
-    if (ptsname_r(Master, name, sizeof name) != 0)
-        return fail(QStringLiteral("cannot name the pseudo-terminal"));
-    PtsPath = QString::fromLocal8Bit(name);
-    SlaveHold = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (SlaveHold < 0)
-        return fail(QStringLiteral("cannot open %1").arg(PtsPath));
-    termios tio {};
-    if (tcgetattr(SlaveHold, &tio) != 0)
-        return fail(QStringLiteral("cannot read the line settings of %1").arg(PtsPath));
-    cfmakeraw(&tio);
-    if (tcsetattr(SlaveHold, TCSANOW, &tio) != 0)
-        return fail(QStringLiteral("cannot set raw mode on %1").arg(PtsPath));
-    if (fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK) != 0)
-        return fail(QStringLiteral("cannot make the pseudo-terminal non-blocking"));
-    WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (WakeFd < 0)
-        return fail(QStringLiteral("cannot create an event descriptor"));
+    }
     return true;
 }
 
 void TDoorStationSim::TImpl::CloseTerminal()
 {
-    // Closing the master is the hang-up the host's port sees.
-    for (int *fd : {&Master, &SlaveHold, &WakeFd}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    // Closing the master (or the connection) is the hang-up the host's
+    // port sees.
+    SimClose(Master, Tcp);
+    SimClose(SlaveHold, false);
+    SimClose(Listener, true);
+    Master = SlaveHold = Listener = NoSimFd;
+    WakeEvent.Close();
 }
 
 bool TDoorStationSim::TImpl::MakeLink(QString *Error)
 {
-    const QFileInfo link(Link);
-    const QString dir = link.absolutePath();
-    if (!QDir().mkpath(dir)) {
-        if (Error)
-            *Error = QStringLiteral("cannot create the port folder %1").arg(dir);
-        return false;
-    }
-    // A new name first, then renamed over the link, so the link never is
-    // missing or half made.
-    const QString temp = QStringLiteral("%1/.%2.%3.tmp").arg(dir, link.fileName()).arg(getpid());
-    const QByteArray tempPath = QFile::encodeName(temp);
-    ::unlink(tempPath.constData());
-    if (::symlink(QFile::encodeName(PtsPath).constData(), tempPath.constData()) != 0) {
-        if (Error)
-            *Error = SysError(QStringLiteral("cannot create the link %1").arg(temp));
-        return false;
-    }
-    if (::rename(tempPath.constData(), QFile::encodeName(Link).constData()) != 0) {
-        if (Error)
-            *Error = SysError(QStringLiteral("cannot create the link %1").arg(Link));
-        ::unlink(tempPath.constData());
-        return false;
-    }
-    return true;
+    return Tcp || SimMakeLink(Link, PtsPath, Error);
 }
 
 void TDoorStationSim::TImpl::RemoveLink()
 {
-    // Only our own link: another simulator may have taken the name since.
-    const QByteArray link = QFile::encodeName(Link);
-    char target[256] = {};
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-    if (n > 0 && QFile::decodeName(QByteArray(target, n)) == PtsPath)
-        ::unlink(link.constData());
+    if (!Tcp)
+        SimRemoveLink(Link, PtsPath);
 }
 
 void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
 {
     qsizetype done = 0;
-    while (done < Size && !Quit) {
-        const ssize_t n = ::write(Master, Data + done, size_t(Size - done));
+    while (done < Size && !Quit && Master != NoSimFd) {
+        const long n = SimWrite(Master, Tcp, Data + done, long(Size - done));
         if (n > 0) {
             done += n;
             Written += quint64(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        } else if (n == 0) {
             // The host is not reading; wait for room but stay stoppable.
-            pollfd p {Master, POLLOUT, 0};
-            ::poll(&p, 1, 50);
+            TSimPollEntry room {Master, true};
+            SimPoll(&room, 1, 50);
         } else {
+            DropClient();
             return;
         }
     }
@@ -304,6 +289,16 @@ void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
 
 void TDoorStationSim::TImpl::SendRaw(const QByteArray &Bytes)
 {
+    if (Converter()) {
+        // On the line one after another; the converter passes them on.
+        std::int64_t at = std::max(MonotonicNs(), StationLineFreeNs);
+        for (const char b : Bytes) {
+            at += PaceByteNs;
+            LineBytes.push_back({at, b});
+        }
+        StationLineFreeNs = at;
+        return;
+    }
     if (!Options.Pace) {
         WriteAll(Bytes.constData(), Bytes.size());
         return;
@@ -459,6 +454,85 @@ void TDoorStationSim::TImpl::SendPendingTrace()
         SendFrame(PackFrameBytes(Frame::TraceRecordCode, given));
 }
 
+void TDoorStationSim::TImpl::TakeHostBytes(const char *Data, qsizetype Size)
+{
+    if (!Converter()) {
+        for (qsizetype i = 0; i < Size && !Quit; ++i)
+            Feed(Data[i]);
+        return;
+    }
+    // The host's converter took them at once; they reach the door station
+    // at line speed.
+    std::int64_t at = std::max(MonotonicNs(), HostLineFreeNs);
+    for (qsizetype i = 0; i < Size; ++i) {
+        at += PaceByteNs;
+        HostBytes.push_back({at, Data[i]});
+    }
+    HostLineFreeNs = at;
+    LastInputNs = at;
+}
+
+void TDoorStationSim::TImpl::RunConverter()
+{
+    if (!Converter())
+        return;
+    std::int64_t now = MonotonicNs();
+    while (!HostBytes.empty() && HostBytes.front().Ns <= now && !Quit) {
+        const char b = HostBytes.front().Byte;
+        HostBytes.pop_front();
+        Feed(b);
+    }
+    now = MonotonicNs();
+    const auto flush = [this] {
+        WriteAll(UsbBuf.constData(), UsbBuf.size());
+        UsbBuf.clear();
+    };
+    for (;;) {
+        const bool byteDue = !LineBytes.empty() && LineBytes.front().Ns <= now;
+        const std::int64_t nextByte = byteDue ? LineBytes.front().Ns : std::numeric_limits<std::int64_t>::max();
+        if (UsbTimerNs <= now && UsbTimerNs < nextByte) {
+            if (!UsbBuf.isEmpty())
+                flush();
+            // An idle timer keeps its beat.
+            const std::int64_t until = std::min(now, nextByte);
+            UsbTimerNs += ((until - UsbTimerNs) / LatencyNs() + 1) * LatencyNs();
+            continue;
+        }
+        if (!byteDue)
+            break;
+        const std::int64_t at = LineBytes.front().Ns;
+        UsbBuf += LineBytes.front().Byte;
+        LineBytes.pop_front();
+        // A full packet goes at once and starts the timer again.
+        if (UsbBuf.size() >= UsbPacketBytes) {
+            flush();
+            UsbTimerNs = at + LatencyNs();
+        }
+    }
+}
+
+std::int64_t TDoorStationSim::TImpl::ConverterDueNs() const
+{
+    std::int64_t due = -1;
+    const auto earliest = [&due](std::int64_t Ns) { due = due < 0 ? Ns : std::min(due, Ns); };
+    if (!HostBytes.empty())
+        earliest(HostBytes.front().Ns);
+    if (!LineBytes.empty())
+        earliest(LineBytes.front().Ns);
+    if (!LineBytes.empty() || !UsbBuf.isEmpty())
+        earliest(UsbTimerNs);
+    return due;
+}
+
+void TDoorStationSim::TImpl::ResetConverter()
+{
+    HostBytes.clear();
+    LineBytes.clear();
+    UsbBuf.clear();
+    HostLineFreeNs = StationLineFreeNs = 0;
+    UsbTimerNs = MonotonicNs() + LatencyNs();
+}
+
 void TDoorStationSim::TImpl::Serve()
 {
     char buf[512];
@@ -483,27 +557,64 @@ void TDoorStationSim::TImpl::Serve()
             const int quiet = int(std::max<std::int64_t>(0, (LastInputNs + SettleNs - MonotonicNs()) / 1'000'000 + 1));
             timeout = timeout < 0 ? quiet : std::min(timeout, quiet);
         }
-
-        pollfd fds[2] = {{Master, POLLIN, 0}, {WakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeout);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (fds[1].revents & POLLIN) {
-            quint64 count = 0;
-            [[maybe_unused]] ssize_t n = ::read(WakeFd, &count, sizeof count);
+        const std::int64_t converterDue = ConverterDueNs();
+        if (converterDue >= 0) {
+            const int until = int(std::max<std::int64_t>(0, (converterDue - MonotonicNs() + 999'999) / 1'000'000));
+            timeout = timeout < 0 ? until : std::min(timeout, until);
         }
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = ::read(Master, buf, sizeof buf);
+
+        // Entries without a descriptor are skipped by the platform's wait
+        // only on Linux; on Windows they must not be handed over at all.
+        TSimPollEntry fds[3];
+        int count = 0;
+        const int wakeAt = count;
+        fds[count++] = {WakeEvent.Fd()};
+        const int lineAt = Master != NoSimFd ? count : -1;
+        if (lineAt >= 0)
+            fds[count++] = {Master};
+        const int listenAt = Listener != NoSimFd ? count : -1;
+        if (listenAt >= 0)
+            fds[count++] = {Listener};
+        const int ready = SimPoll(fds, count, timeout);
+        if (ready < 0)
+            break;
+        if (fds[wakeAt].Ready)
+            WakeEvent.Drain();
+        if (listenAt >= 0 && fds[listenAt].Ready) {
+            const TSimFd client = SimAccept(Listener);
+            // One client at a time, as a device server's port: a second
+            // is closed at once.
+            if (client != NoSimFd && Master != NoSimFd) {
+                SimClose(client, true);
+                Log(QStringLiteral("refused a second client"));
+            } else if (client != NoSimFd) {
+                Master = client;
+                InFrame = false;
+                Rx.clear();
+                ReplyPending = false;
+            }
+        }
+        if (lineAt >= 0 && fds[lineAt].Ready) {
+            const long n = SimRead(fds[lineAt].Fd, Tcp, buf, long(sizeof buf));
             if (n > 0) {
                 LastInputNs = MonotonicNs();
                 Read += quint64(n);
-                for (ssize_t i = 0; i < n && !Quit; ++i)
-                    Feed(buf[i]);
+                TakeHostBytes(buf, qsizetype(n));
+            } else if (n < 0) {
+                if (Tcp)
+                    DropClient();
+                else
+                    SimSleepUntilNs(MonotonicNs() + 10'000'000);
             }
-        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
-            // Not expected while the slave is held; never spin on it.
-            ::poll(nullptr, 0, 10);
+        } else if (lineAt >= 0 && fds[lineAt].Hangup) {
+            // A pty's hang-up is not expected while the slave is held;
+            // never spin on it.
+            if (Tcp)
+                DropClient();
+            else
+                SimSleepUntilNs(MonotonicNs() + 10'000'000);
         }
+        RunConverter();
         if (InFrame && TickDiff(FrameStart) > FrameLimitMs) {
             InFrame = false;
             Rx.clear();
@@ -514,7 +625,7 @@ void TDoorStationSim::TImpl::Serve()
         }
         if (!ReplyPending && !InFrame)
             SendPendingTrace();
-        if (settleWaiting && !InFrame && MonotonicNs() - LastInputNs >= SettleNs)
+        if (settleWaiting && !InFrame && HostBytes.empty() && MonotonicNs() - LastInputNs >= SettleNs)
             SettleNow();
     }
 }
@@ -526,6 +637,7 @@ TDoorStationSim::TDoorStationSim(TSimOptions Options) : d(std::make_unique<TImpl
     d->Options = std::move(Options);
     if (d->Options.PortDir.isEmpty())
         d->Options.PortDir = DefaultSimPortDir();
+    d->Tcp = !d->Options.Listen.isEmpty();
     d->Link = QDir::cleanPath(QDir(d->Options.PortDir).absolutePath()) + QStringLiteral("/COM%1").arg(d->Options.Port);
     d->Faults = d->Options.Faults;
     d->Rng.seed(d->Options.Seed);
@@ -588,6 +700,15 @@ QString TDoorStationSim::LinkPath() const
     return d->Link;
 }
 
+QString TDoorStationSim::Address() const
+{
+    if (!d->Tcp)
+        return d->Link;
+    std::lock_guard c(d->ControlLock);
+    QString host = d->Options.Listen.left(d->Options.Listen.lastIndexOf(QLatin1Char(':')));
+    return QStringLiteral("socket://%1:%2").arg(host).arg(d->BoundPort);
+}
+
 TSimState TDoorStationSim::State() const
 {
     std::lock_guard g(d->Lock);
@@ -625,7 +746,7 @@ void TDoorStationSim::PresentCard(const QString &CardNo)
 void TDoorStationSim::Unplug()
 {
     std::lock_guard c(d->ControlLock);
-    if (d->Master < 0)
+    if (!d->IsOpen())
         return;
     d->Quit = true;
     {
@@ -645,7 +766,7 @@ void TDoorStationSim::Unplug()
 bool TDoorStationSim::Plug(QString *Error)
 {
     std::lock_guard c(d->ControlLock);
-    if (d->Master >= 0)
+    if (d->IsOpen())
         return true;
     if (!d->OpenTerminal(Error))
         return false;
@@ -658,6 +779,7 @@ bool TDoorStationSim::Plug(QString *Error)
     d->InFrame = false;
     d->ReplyPending = false;
     d->LastInputNs = 0;
+    d->ResetConverter();
     d->Thread = std::thread([this] { d->Serve(); });
     std::lock_guard g(d->Lock);
     d->Serving = true;
@@ -667,7 +789,7 @@ bool TDoorStationSim::Plug(QString *Error)
 bool TDoorStationSim::Plugged() const
 {
     std::lock_guard c(d->ControlLock);
-    return d->Master >= 0;
+    return d->IsOpen();
 }
 
 void TDoorStationSim::SetOnline(const QList<int> &Addresses, bool Online)

@@ -38,6 +38,9 @@ struct TSimFaults {
 struct TSimOptions {
     int Port = 1;
     QString PortDir;          // empty: $VZR40_PORT_DIR, else AppPath() + "ports"
+    // HOST:PORT ("127.0.0.1:4001", "[::1]:0"): serve one TCP client at a
+    // time there instead of a pseudo-terminal; port 0 takes a free one.
+    QString Listen;
     QString StateFile;        // loaded by Start()
     QString SaveStateFile;    // written by Stop()
     int Cards = -1;           // >= 0: replace the cards by that many generated ones
@@ -45,6 +48,11 @@ struct TSimOptions {
     QString Serial = QStringLiteral("0123456789");
     QList<int> Online;        // not empty: these monitors answer
     bool Pace = false;        // every byte at 9615 baud, 10 bits a byte
+    // > 0: a USB converter sits between the host and the line. The host's
+    // bytes reach the door station at 9615 baud; the door station's, sent
+    // at 9615 baud, reach the host in packets, when the converter's latency
+    // timer of this many ms fires or 62 bytes wait.
+    int UsbLatencyMs = 0;
     TSimFaults Faults;
     quint32 Seed = 1;
 };
@@ -52,7 +60,8 @@ struct TSimOptions {
 // $VZR40_PORT_DIR when set, else the folder "ports" beside the program.
 QString DefaultSimPortDir();
 
-// The door station behind a pseudo-terminal linked as <PortDir>/COM<Port>.
+// The door station behind a pseudo-terminal linked as <PortDir>/COM<Port>,
+// or behind a TCP port as a device server in raw mode would carry it.
 class TDoorStationSim {
 public:
     explicit TDoorStationSim(TSimOptions Options);
@@ -63,14 +72,19 @@ public:
     bool Start(QString *Error = nullptr);
     void Stop();
     QString LinkPath() const;
+    // What a host connects to: the link's path, or socket://HOST:PORT with
+    // the port it listens on.
+    QString Address() const;
     TSimState State() const;
     void SetState(const TSimState &State);
     bool SaveState(const QString &File, QString *Error = nullptr) const;
     bool LoadState(const QString &File, QString *Error = nullptr);
     void PresentCard(const QString &CardNo);
-    // The host's port sees a hang-up at once; the link is removed.
+    // The host's port sees a hang-up at once; the link is removed (the
+    // listener closed: connections are refused).
     void Unplug();
-    // A new pseudo-terminal behind the same link.
+    // A new pseudo-terminal behind the same link (listening again on the
+    // same port).
     bool Plug(QString *Error = nullptr);
     bool Plugged() const;
     void SetOnline(const QList<int> &Addresses, bool Online);

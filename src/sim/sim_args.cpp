@@ -5,13 +5,19 @@
 QString SimUsage()
 {
     return QStringLiteral(
-        "usage: vzr40-sim [--port N] [--port-dir DIR] [--state FILE.json] [--save-state FILE.json]\n"
+        "usage: vzr40-sim [--port N] [--port-dir DIR] [--listen [HOST:]PORT]\n"
+        "                 [--state FILE.json] [--save-state FILE.json] [--quit-at-eof]\n"
         "                 [--cards N] [--model TEXT] [--serial DIGITS10] [--online LIST] [--pace]\n"
-        "                 [--seed N] [--fault KIND[=VALUE]]...\n"
+        "                 [--usb-latency MS] [--seed N] [--fault KIND[=VALUE]]...\n"
+        "--usb-latency: a USB converter between host and line: the host's bytes take their\n"
+        "               wire time, the door station's reach the host in packets of up to 62\n"
+        "               bytes when its latency timer of MS fires (FTDI: 16)\n"
         "faults: drop-ack=RATE bad-checksum=RATE no-reply=RATE noise=RATE stuff absent slow-reply=MS\n"
         "LIST: addresses 1 to 32 such as 1-8,12,32\n"
+        "--listen: serve one raw TCP client at a time on HOST:PORT instead of a\n"
+        "          pseudo-terminal (HOST 127.0.0.1 unless given; PORT 0: a free one)\n"
         "standard input, one a line: card NNNNNNNN, unplug, plug, online LIST, offline LIST,\n"
-        "                            trace N, save, quit\n");
+        "                            trace N, bytes, save, quit\n");
 }
 
 bool ParseAddressList(const QString &Text, QList<int> &Out, QString *Error)
@@ -82,6 +88,22 @@ bool ParseFault(const QString &Text, TSimFaults &Faults, QString *Error)
     return fail(QStringLiteral("unknown kind"));
 }
 
+bool ParseListen(const QString &Text, QString &Out, QString *Error)
+{
+    // PORT, HOST:PORT or [IPv6]:PORT.
+    static const QRegularExpression form(QStringLiteral("^(?:(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9.-]+):)?(\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(Text);
+    const int port = m.captured(2).toInt();
+    if (!m.hasMatch() || port > 65535) {
+        if (Error)
+            *Error = QStringLiteral("bad --listen \"%1\": use [HOST:]PORT, PORT 0 to 65535").arg(Text);
+        return false;
+    }
+    const QString host = m.captured(1).isEmpty() ? QStringLiteral("127.0.0.1") : m.captured(1);
+    Out = QStringLiteral("%1:%2").arg(host).arg(port);
+    return true;
+}
+
 bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error)
 {
     TSimArgs a;
@@ -124,6 +146,9 @@ bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error)
             if (!number(1, 255, n))
                 return false;
             a.Options.Port = int(n);
+        } else if (name == QLatin1String("--listen")) {
+            if (!take() || !ParseListen(value, a.Options.Listen, Error))
+                return hasValue || !value.isEmpty() ? false : fail(QStringLiteral("--listen needs [HOST:]PORT"));
         } else if (name == QLatin1String("--cards")) {
             if (!number(0, 1000, n))
                 return false;
@@ -159,10 +184,18 @@ bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error)
             if (!ParseAddressList(value, a.Options.Online, Error))
                 return false;
             a.OnlineGiven = true;
+        } else if (name == QLatin1String("--quit-at-eof")) {
+            if (hasValue)
+                return fail(QStringLiteral("--quit-at-eof takes no value"));
+            a.QuitAtEof = true;
         } else if (name == QLatin1String("--pace")) {
             if (hasValue)
                 return fail(QStringLiteral("--pace takes no value"));
             a.Options.Pace = true;
+        } else if (name == QLatin1String("--usb-latency")) {
+            if (!number(1, 255, n))
+                return false;
+            a.Options.UsbLatencyMs = int(n);
         } else if (name == QLatin1String("--fault")) {
             if (!take())
                 return fail(QStringLiteral("--fault needs a value"));

@@ -14,6 +14,8 @@ struct TSimArgs {
     bool SerialGiven = false;
     bool OnlineGiven = false;
     bool Help = false;
+    // End when standard input ends: the program that started it is gone.
+    bool QuitAtEof = false;
 };
 
 bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error);
@@ -21,5 +23,8 @@ bool ParseSimArgs(const QStringList &Args, TSimArgs &Out, QString *Error);
 bool ParseAddressList(const QString &Text, QList<int> &Out, QString *Error);
 // KIND or KIND=VALUE of the --fault option.
 bool ParseFault(const QString &Text, TSimFaults &Faults, QString *Error);
+
+// [HOST:]PORT of --listen as HOST:PORT, HOST 127.0.0.1 when not given.
+bool ParseListen(const QString &Text, QString &Out, QString *Error);
 
 QString SimUsage();

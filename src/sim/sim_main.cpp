@@ -1,14 +1,17 @@
-// vzr40-sim: the door station behind a pseudo-terminal, for tests, benchmarks
-// and demonstrations without hardware.
+// vzr40-sim: the door station behind a pseudo-terminal or a TCP port, for
+// tests, benchmarks and demonstrations without hardware.
 
-#include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <QRegularExpression>
 
-#include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include "sim/door_station_sim.h"
@@ -78,6 +81,9 @@ bool RunCommand(TDoorStationSim &Sim, const QString &SaveFile, const QString &Li
             Sim.SendTrace(n);
             Say(QStringLiteral("ok"));
         }
+    } else if (cmd == QLatin1String("bytes")) {
+        // What crossed the pseudo-terminal so far, for figures over the wire time.
+        Say(QStringLiteral("ok read %1 written %2").arg(Sim.BytesRead()).arg(Sim.BytesWritten()));
     } else if (cmd == QLatin1String("save")) {
         QString why;
         if (SaveFile.isEmpty())
@@ -91,6 +97,46 @@ bool RunCommand(TDoorStationSim &Sim, const QString &SaveFile, const QString &Li
     }
     return true;
 }
+
+std::atomic<bool> StopSignalled {false};
+
+extern "C" void OnStopSignal(int)
+{
+    StopSignalled = true;
+}
+
+// Standard input, a line at a time, read on a thread of its own so that
+// the main loop also sees the stop signals; the same on every system.
+struct TInputLines {
+    std::mutex Lock;
+    std::condition_variable Arrived;
+    std::deque<QByteArray> Lines;
+    bool Ended = false;
+
+    void Run()
+    {
+        QByteArray pending;
+        char buf[1024];
+        for (;;) {
+            const auto n = ::read(0, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            pending.append(buf, qsizetype(n));
+            int nl;
+            while ((nl = pending.indexOf('\n')) >= 0) {
+                std::lock_guard g(Lock);
+                Lines.push_back(pending.left(nl));
+                pending.remove(0, nl + 1);
+                Arrived.notify_all();
+            }
+        }
+        std::lock_guard g(Lock);
+        if (!pending.isEmpty())
+            Lines.push_back(pending);
+        Ended = true;
+        Arrived.notify_all();
+    }
+};
 
 } // namespace
 
@@ -111,14 +157,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // Signals arrive through a descriptor; the serving thread inherits the mask.
-    sigset_t mask;
-    sigemptyset(&mask);
-    sigaddset(&mask, SIGINT);
-    sigaddset(&mask, SIGTERM);
-    sigprocmask(SIG_BLOCK, &mask, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int sigFd = signalfd(-1, &mask, SFD_CLOEXEC);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
 
     const QString saveFile = parsed.Options.SaveStateFile;
     parsed.Options.SaveStateFile.clear();   // saved here, so a failure sets the exit status
@@ -144,38 +184,30 @@ int main(int argc, char **argv)
         Complain(why);
         return 1;
     }
-    Say(QStringLiteral("ready ") + sim.LinkPath());
+    Say(QStringLiteral("ready ") + sim.Address());
 
-    QByteArray input;
-    bool stdinOpen = true;
+    // The reader stays blocked in its read when the simulator ends by a
+    // signal; the process ends it.
+    auto input = std::make_shared<TInputLines>();
+    std::thread([input] { input->Run(); }).detach();
     bool running = true;
-    while (running) {
-        pollfd fds[2] = {{sigFd, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
+    bool inputOpen = true;
+    while (running && !StopSignalled) {
+        std::unique_lock g(input->Lock);
+        input->Arrived.wait_for(g, std::chrono::milliseconds(100), [&] { return !input->Lines.empty() || (input->Ended && inputOpen); });
+        while (running && !input->Lines.empty()) {
+            const QString line = QString::fromLocal8Bit(input->Lines.front());
+            input->Lines.pop_front();
+            g.unlock();
+            running = RunCommand(sim, saveFile, line);
+            g.lock();
         }
-        if (fds[0].revents & POLLIN)
-            break;
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char buf[1024];
-            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n <= 0) {
-                // Without standard input the simulator runs until a signal.
-                stdinOpen = false;
-                input.append('\n');
-            } else {
-                input.append(buf, n);
-            }
-            int nl;
-            while (running && (nl = input.indexOf('\n')) >= 0) {
-                const QString line = QString::fromLocal8Bit(input.left(nl));
-                input.remove(0, nl + 1);
-                running = RunCommand(sim, saveFile, line);
-            }
-            if (!stdinOpen)
-                input.clear();
+        // Without standard input the simulator runs until a signal, unless
+        // it was started to end with its input.
+        if (input->Ended) {
+            inputOpen = false;
+            if (parsed.QuitAtEof)
+                running = false;
         }
     }
 

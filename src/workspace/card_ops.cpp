@@ -281,8 +281,8 @@ QString TCardOperations::BackupBeforeClear()
         file = folder + QLatin1Char('/') + NewCardBackupName(names, tag, QDateTime::currentDateTime());
         TDevice_VZR40::SaveCardList(*cards, mcardAdd, mcardDel, file);
     } catch (const EFileError &e) {
-        FContext.Prompts.ShowErrorAbort(
-            Txt::APP_BackupBeforeClearFail.arg(e.Message()));
+        // The reason is a sentence of its own, on its own line.
+        FContext.Prompts.ShowErrorAbort(Txt::APP_BackupBeforeClearFail + QLatin1Char('\n') + e.Message());
     }
     // Only this door station's own: another's oldest may be all it has left.
     for (const QString &old : CardBackupsToRemove(QDir(folder).entryList({QStringLiteral("*.acd")}, QDir::Files), tag)) {

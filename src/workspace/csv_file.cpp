@@ -144,8 +144,8 @@ TFileDialogOptions CsvFileDialog(const QString &Title, bool Save)
 {
     TFileDialogOptions dialog;
     dialog.Title = Title;
-    const QString csv = QStringLiteral("%1(*.csv)|*.csv").arg(Txt::Label_FilterCsvFile);
-    dialog.Filter = Save ? csv : csv + QStringLiteral("|%1(*.*)|*.*").arg(Txt::Label_FilterAllFiles);
+    const QString csv = QStringLiteral("%1 (*.csv)|*.csv").arg(Txt::Label_FilterCsvFile);
+    dialog.Filter = Save ? csv : csv + QStringLiteral("|%1 (*.*)|*.*").arg(Txt::Label_FilterAllFiles);
     dialog.DefaultExt = QStringLiteral("*.csv");
     dialog.MustExist = !Save;
     dialog.ConfirmOverwrite = Save;

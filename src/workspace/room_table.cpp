@@ -519,10 +519,11 @@ void TRoomTablePage::ImportFrom(const QString &FileName)
         QString UserName;
     };
     // The door station holds these texts in its code page: their length
-    // there is what counts.
-    const auto checkLength = [&refuse](int Line, const TField &Field, const QString &Value) {
+    // there is what counts. The message names the column in the user's
+    // language; the grid's captions are fixed English.
+    const auto checkLength = [&refuse](int Line, const TField &Field, const QString &Caption, const QString &Value) {
         if (TextToAnsi(Value).size() > Field.Size())
-            refuse(Line, Txt::APP_CsvTooLong.arg(Field.DisplayLabel(), Value, QString::number(Field.Size())));
+            refuse(Line, Txt::APP_CsvTooLong.arg(Caption, Value, QString::number(Field.Size())));
     };
     QHash<int, TEntry> entries;
     for (const TCsvRow &row : rows) {
@@ -535,9 +536,9 @@ void TRoomTablePage::ImportFrom(const QString &FileName)
         if (entries.contains(address))
             refuse(row.Line, Txt::APP_CsvAddressTwice.arg(address));
         TEntry entry {row.Fields.at(1), row.Fields.at(2), row.Fields.at(3)};
-        checkLength(row.Line, roomNo, entry.RoomNo);
-        checkLength(row.Line, userCode, entry.UserCode);
-        checkLength(row.Line, userName, entry.UserName);
+        checkLength(row.Line, roomNo, Txt::Field_Query_DebugRoomNo, entry.RoomNo);
+        checkLength(row.Line, userCode, Txt::Field_UserCode, entry.UserCode);
+        checkLength(row.Line, userName, Txt::Label_OnlineReport_Name, entry.UserName);
         try {
             roomNo.CheckField(entry.RoomNo);
             userName.CheckField(entry.UserName);

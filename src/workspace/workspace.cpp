@@ -22,7 +22,7 @@ TFileDialogOptions OpenDialog()
 {
     return {
         Txt::Label_MM_File_Open,
-        QStringLiteral("%1(*.ddx)|*.ddx|%2(*.*)|*.*").arg(Txt::Label_FilterDeviceFile, Txt::Label_FilterAllFiles),
+        QStringLiteral("%1 (*.ddx)|*.ddx|%2 (*.*)|*.*").arg(Txt::Label_FilterDeviceFile, Txt::Label_FilterAllFiles),
         QStringLiteral("*.ddx"),
         true,
         false,
@@ -34,7 +34,7 @@ TFileDialogOptions SaveDialog()
 {
     return {
         Txt::Label_MM_File_Save,
-        QStringLiteral("%1(*.ddx)|*.ddx").arg(Txt::Label_FilterDeviceFile),
+        QStringLiteral("%1 (*.ddx)|*.ddx").arg(Txt::Label_FilterDeviceFile),
         QStringLiteral("*.ddx"),
         false,
         false,
@@ -158,7 +158,7 @@ TGivenFileKind TDeviceWorkspace::OpenGivenFile(const QString &FileName)
             FContext.Prompts.ShowErrorAbort(Txt::APP_FileNotExist.arg(QDir::toNativeSeparators(FileName)));
         if (file.Kind != TUserFileKind::Regular)
             FContext.Prompts.ShowErrorAbort(NotAFileMessage(FileName, file, QStringLiteral("a device file or an access card file")));
-        FContext.Prompts.ShowErrorAbort(QString(Txt::APP_UnknownFileKind).replace(QLatin1String("%s"), QuotedPath(FileName)));
+        FContext.Prompts.ShowErrorAbort(Txt::APP_UnknownFileKind.arg(QDir::toNativeSeparators(FileName)));
     }
     }
     return kind;

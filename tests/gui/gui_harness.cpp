@@ -87,6 +87,8 @@ void TProgramFolder::StartUp() const
 {
     ConfigPort = DefaultConfigPort;
     ConfigBaud = DefaultConfigBaud;
+    ConfigNetAddress.clear();
+    ConfigUseNetwork = false;
     LanguageStrings().Clear();
     RestoreBuiltInTexts();
     StartUpBeforeApplication();

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/config.h"
 #include "gui/dialogs/card_input_form.h"
 #include "gui/dialogs/card_view_form.h"
 #include "gui/dialogs/comm_setting_form.h"
@@ -25,6 +26,7 @@
 #include "l10n/language_str.h"
 #include "workspace/card_view.h"
 #include "workspace/device_card_page.h"
+#include "workspace/link_session.h"
 #include "workspace/workspace.h"
 
 // The windows as a person sees them. In every language, the ten of the menu
@@ -202,6 +204,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&com));
         Collect(com, QStringLiteral("com_setting_") + code, problems);
         com.close();
+        // The same dialog on a device server.
+        const bool usedNetwork = ConfigUseNetwork;
+        const QString usedAddress = ConfigNetAddress;
+        ConfigUseNetwork = true;
+        ConfigNetAddress = QStringLiteral("rfc2217://ds-block-c.example.net:4001");
+        TCommSettingForm net(FH->Prompts, &w);
+        net.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&net));
+        Collect(net, QStringLiteral("com_setting_network_") + code, problems);
+        net.close();
+        ConfigUseNetwork = usedNetwork;
+        ConfigNetAddress = usedAddress;
 
         TWorkspaceContext &context = Workspace().Context();
         TCardOperations &cards = Workspace().Cards();
@@ -220,6 +234,36 @@ private slots:
             CheckDialog<TCardViewForm>(view, "TCardViewForm",
                                        QStringLiteral("card_view_%1_%2").arg(int(mode)).arg(code), problems);
         }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A converter that takes nothing: the open port's reason fits a status
+    // bar as wide as the window, in English and in a long language.
+    void converterTakesNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("English") << "MM_Setting_Language_English";
+        QTest::newRow("German") << "MM_Setting_Language_German";
+        QTest::newRow("Russian") << "MM_Setting_Language_Russian";
+    }
+    void converterTakesNothing()
+    {
+        QFETCH(QString, item);
+        FH->Trigger(item.toLatin1().constData());
+        TLinkStatus stalled;
+        stalled.PortOpen = true;
+        stalled.PortReason = Txt::APP_PortStalled.arg(QStringLiteral("COM1 (/dev/ttyUSB0)"));
+        stalled.PortAdvice = Txt::APP_PortAdviceStalled;
+        TLinkStatusBar bar;
+        bar.setFixedWidth(TMainForm::ClientWidth);
+        bar.ApplyLanguage();
+        bar.ShowStatus(stalled);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.PanelImage(0), int(TLinkStatusBar::ImagePortOpen));
+        QCOMPARE(bar.PanelText(2), stalled.PortReason);
+        QStringList problems;
+        Collect(bar, QStringLiteral("status_stalled_") + QString::fromLatin1(QTest::currentDataTag()), problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

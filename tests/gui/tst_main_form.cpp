@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSet>
 #include <QTabWidget>
 
@@ -91,7 +92,7 @@ private slots:
             QCOMPARE(H().Text("Label_Model"), Txt::APP_Unknown);
         if (portBlinks) {
             QVERIFY2(w.LinkBar().PanelText(2).contains(QStringLiteral("no such port")), qPrintable(w.LinkBar().PanelText(2)));
-            QVERIFY(H().Find<QWidget>("StatusPanel0")->toolTip().contains(QStringLiteral("check the converter")));
+            QVERIFY(H().Find<QWidget>("StatusPanel0")->toolTip().contains(QStringLiteral("Check that the converter")));
         } else {
             QCOMPARE(w.LinkBar().PanelText(2), QString());
         }
@@ -176,6 +177,89 @@ private slots:
         H().Trigger("MM_Setting_Com");
         QVERIFY(!askedMeanwhile);
         QTRY_VERIFY_WITH_TIMEOUT(asked(), LinkWaitMs);
+    }
+
+    // A device server chosen in the dialog: Config.xml keeps the COM port
+    // and adds the address, the link goes there, and the last panel shows
+    // the address and, once known, the round trip.
+    void deviceServer()
+    {
+        TSimOptions options;
+        options.Listen = QStringLiteral("127.0.0.1:0");
+        TDoorStationSim server(options);
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        const QString url = server.Address();
+        H().Prompts.AnswerYesNo(false);
+        TMainForm &w = H().ShowWindow();
+        H().Dialogs.Expect(QStringLiteral("TCommSettingForm"), [&](QWidget *Dialog) {
+            auto *box = ChildNamed<QComboBox>(*Dialog, "Edit_ComPort");
+            box->setCurrentIndex(box->count() - 1);
+            ChildNamed<QLineEdit>(*Dialog, "Edit_NetHost")->setText(QStringLiteral("127.0.0.1"));
+            ChildNamed<QSpinBox>(*Dialog, "Edit_NetPort")->setValue(url.section(QLatin1Char(':'), -1).toInt());
+            ChildNamed<QComboBox>(*Dialog, "Edit_NetProtocol")->setCurrentIndex(0);
+            ChildNamed<QPushButton>(*Dialog, "Btn_OK")->click();
+        });
+        H().Trigger("MM_Setting_Com");
+        const QByteArray config = H().Folder.Config();
+        QVERIFY2(config.contains("<ComPort PortNum=\"1\"") && config.contains(("<Network Address=\"" + url + "\" Use=\"1\"").toUtf8()),
+                 config.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.LinkBar().PanelText(2).startsWith(url + QStringLiteral(", ")), LinkWaitMs);
+        QVERIFY2(w.LinkBar().PanelText(2).endsWith(QStringLiteral(" ms")), qPrintable(w.LinkBar().PanelText(2)));
+    }
+
+    // "--demo": the simulator beside the program, linked, "demo" in the
+    // title and the status bar, Config.xml as it was; the simulator ends
+    // with the window. Without the simulator the reason says what is
+    // missing.
+    void demo_data()
+    {
+        QTest::addColumn<bool>("simulatorThere");
+        QTest::newRow("simulator beside the program") << true;
+        QTest::newRow("simulator missing") << false;
+    }
+    void demo()
+    {
+        QFETCH(bool, simulatorThere);
+        if (simulatorThere)
+            QVERIFY(QFile::link(QStringLiteral(VZR40SIM_PATH), H().Folder.FilePath(QStringLiteral("vzr40-sim"))));
+        H().Prompts.AnswerYesNo(false);
+        const QByteArray config = H().Folder.Config();
+        TMainForm &w = H().ShowWindow();
+        QString why;
+        QCOMPARE(w.StartDemo(why), simulatorThere);
+        if (!simulatorThere) {
+            QVERIFY2(why.contains(QStringLiteral("vzr40-sim is missing")), qPrintable(why));
+            QVERIFY(!w.Demo());
+            return;
+        }
+        QVERIFY(w.Demo());
+        QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelImage(1), int(TLinkStatusBar::ImageDeviceLinked), LinkWaitMs);
+        QVERIFY2(w.windowTitle().endsWith(QStringLiteral(" [demo]")), qPrintable(w.windowTitle()));
+        QVERIFY2(w.LinkBar().PanelText(2).startsWith(QStringLiteral("demo: socket://127.0.0.1:")),
+                 qPrintable(w.LinkBar().PanelText(2)));
+        QVERIFY(!H().Find<QAction>("MM_Setting_Com")->isEnabled());
+        // The title keeps the mark through New.
+        H().Trigger("MM_File_New");
+        QVERIFY2(w.windowTitle().endsWith(QStringLiteral(" [demo]")), qPrintable(w.windowTitle()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.LinkBar().PanelText(2).contains(QStringLiteral("round trip")), LinkWaitMs);
+        SettleLayouts();
+        QVERIFY(SaveScreen(w, QStringLiteral("main_demo_ENU")));
+        H().Trigger("MM_Setting_Language_German");
+        SettleLayouts();
+        QVERIFY(SaveScreen(w, QStringLiteral("main_demo_DEU")));
+        H().Trigger("MM_Setting_Language_English");
+        const QString url = w.LinkSession().Address().Name();
+        w.close();
+        QVERIFY(!w.isVisible());
+        // Config.xml changed only by the language switches.
+        QCOMPARE(H().Folder.Config(), config);
+        // Nothing listens where the simulator was.
+        TLinkSession probe;
+        TLinkPort port = ConfiguredLinkPort(1, true, url);
+        probe.Start(port, 9615);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.Status().PortReason.endsWith(QStringLiteral("connection refused")), LinkWaitMs);
     }
 
     // OK stores the port in Config.xml and the thread starts again on it;

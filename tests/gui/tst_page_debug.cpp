@@ -188,7 +188,7 @@ private slots:
             H().Prompts.AnswerSaveFile(exported);
             QTest::mouseClick(&Button("Btn_ExportDebug"), Qt::LeftButton);
             QCOMPARE(H().Prompts.LastDialog.Title,
-                     diagnose ? QStringLiteral("Export Diagnose Result") : QStringLiteral("Export Online Check Result"));
+                     diagnose ? QStringLiteral("Export Diagnosis Results") : QStringLiteral("Export Online Check Results"));
             const QList<QByteArray> lines = CrLfLines(ReadBytes(exported));
             QCOMPARE(lines.size(), 7);
             QCOMPARE(lines[0].count('\t'), diagnose ? 5 : 3);

@@ -44,12 +44,12 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("device file, open") << "Device File(*.ddx)|*.ddx|All File(*.*)|*.*"
-                                           << "Device File (*.ddx);;All File (*)";
-        QTest::newRow("device file, save") << "Device File(*.ddx)|*.ddx" << "Device File (*.ddx)";
-        QTest::newRow("name without patterns") << "Access Card File|*.acd|All File|*.*"
-                                               << "Access Card File (*.acd);;All File (*)";
-        QTest::newRow("upper-case extension") << "TXT File|*.TXT" << "TXT File (*.TXT *.txt)";
+        QTest::newRow("device file, open") << "Device File (*.ddx)|*.ddx|All Files (*.*)|*.*"
+                                           << "Device File (*.ddx);;All Files (*)";
+        QTest::newRow("patterns named without a blank") << "Device File(*.ddx)|*.ddx" << "Device File (*.ddx)";
+        QTest::newRow("name without patterns") << "Access Card File|*.acd|All Files|*.*"
+                                               << "Access Card File (*.acd);;All Files (*)";
+        QTest::newRow("upper-case extension") << "Text File|*.TXT" << "Text File (*.TXT *.txt)";
         QTest::newRow("two patterns") << "Tables(*.csv;*.txt)|*.csv;*.txt" << "Tables (*.csv *.txt)";
     }
     void fileFilter()
@@ -207,7 +207,7 @@ private slots:
         });
         TQtPrompts prompts;
         const std::optional<QString> file = prompts.ChooseSaveFile(
-            {QStringLiteral("Save"), QStringLiteral("Device File(*.ddx)|*.ddx"), QStringLiteral("*.ddx"), false, false});
+            {QStringLiteral("Save"), QStringLiteral("Device File (*.ddx)|*.ddx"), QStringLiteral("*.ddx"), false, false});
         QCOMPARE(title, QStringLiteral("Save"));
         QCOMPARE(filters, QStringList {QStringLiteral("Device File (*.ddx)")});
         QVERIFY(file.has_value());
@@ -218,7 +218,7 @@ private slots:
     {
         FDialogs->Expect(QStringLiteral("OpenDialog"), [](QWidget *Dialog) { qobject_cast<QDialog *>(Dialog)->reject(); });
         TQtPrompts prompts;
-        QVERIFY(!prompts.ChooseOpenFile({QStringLiteral("Open"), QStringLiteral("Device File(*.ddx)|*.ddx"),
+        QVERIFY(!prompts.ChooseOpenFile({QStringLiteral("Open"), QStringLiteral("Device File (*.ddx)|*.ddx"),
                                          QStringLiteral("*.ddx"), true, false}));
     }
 

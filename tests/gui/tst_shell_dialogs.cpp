@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -44,7 +45,7 @@ private slots:
 
     // The port of Config.xml is the selected entry, also one beyond COM12,
     // which is shown as an entry of its own rather than lost; OK stores the
-    // chosen one and keeps the bus speed.
+    // chosen one and keeps the bus speed. The network is the last entry.
     void portChoice_data()
     {
         QTest::addColumn<int>("configured");
@@ -52,10 +53,10 @@ private slots:
         QTest::addColumn<QString>("choose");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("stored");
-        QTest::newRow("COM3, choose COM7") << 3 << 12 << "COM7" << true << 7;
-        QTest::newRow("COM3, cancel") << 3 << 12 << "COM7" << false << 3;
-        QTest::newRow("COM15 kept") << 15 << 13 << "COM15" << true << 15;
-        QTest::newRow("COM15, choose COM2") << 15 << 13 << "COM2" << true << 2;
+        QTest::newRow("COM3, choose COM7") << 3 << 13 << "COM7" << true << 7;
+        QTest::newRow("COM3, cancel") << 3 << 13 << "COM7" << false << 3;
+        QTest::newRow("COM15 kept") << 15 << 14 << "COM15" << true << 15;
+        QTest::newRow("COM15, choose COM2") << 15 << 14 << "COM2" << true << 2;
     }
     void portChoice()
     {
@@ -82,6 +83,59 @@ private slots:
         QCOMPARE(dialog.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(ConfigPort, stored);
         QCOMPARE(ConfigBaud, 9615);
+    }
+
+    // The network entry: its fields are filled from Config.xml's address,
+    // OK stores the address typed; an address that is none keeps the dialog
+    // open with the reason, and the choice as it was.
+    void networkChoice_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("rfc2217");
+        QTest::addColumn<QString>("stored");   // empty: refused
+        QTest::newRow("RFC 2217") << "10.0.0.5" << 4001 << true << "rfc2217://10.0.0.5:4001";
+        QTest::newRow("raw, by name") << " ds-block-c.example " << 2001 << false << "socket://ds-block-c.example:2001";
+        QTest::newRow("IPv6") << "fe80::1" << 7000 << false << "socket://[fe80::1]:7000";
+        QTest::newRow("no host") << "" << 4001 << true << "";
+        QTest::newRow("blank inside the host") << "ds block" << 4001 << true << "";
+    }
+    void networkChoice()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, rfc2217);
+        QFETCH(QString, stored);
+        ConfigPort = 2;
+        ConfigUseNetwork = false;
+        ConfigNetAddress = QStringLiteral("socket://old.example:3000");
+        TCommSettingForm dialog(FHarness->Prompts, nullptr);
+        auto *box = dialog.findChild<QComboBox *>(QStringLiteral("Edit_ComPort"));
+        auto *hostEdit = dialog.findChild<QLineEdit *>(QStringLiteral("Edit_NetHost"));
+        auto *portEdit = dialog.findChild<QSpinBox *>(QStringLiteral("Edit_NetPort"));
+        auto *protocol = dialog.findChild<QComboBox *>(QStringLiteral("Edit_NetProtocol"));
+        QVERIFY(box && hostEdit && portEdit && protocol);
+        QCOMPARE(hostEdit->text(), QStringLiteral("old.example"));
+        QCOMPARE(portEdit->value(), 3000);
+        QVERIFY(!hostEdit->isEnabled());
+        QCOMPARE(box->itemText(box->count() - 1), Txt::Label_Network);
+        box->setCurrentIndex(box->count() - 1);
+        QVERIFY(hostEdit->isEnabled());
+        hostEdit->setText(host);
+        portEdit->setValue(port);
+        protocol->setCurrentIndex(rfc2217 ? 1 : 0);
+        dialog.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        if (stored.isEmpty()) {
+            QCOMPARE(FHarness->Prompts.Errors(), QStringList {Txt::APP_NetBadAddress});
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QVERIFY(!ConfigUseNetwork);
+            QCOMPARE(ConfigNetAddress, QStringLiteral("socket://old.example:3000"));
+            return;
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(ConfigUseNetwork);
+        QCOMPARE(ConfigNetAddress, stored);
+        QCOMPARE(ConfigPort, 2);
     }
 
     // Beside each port: the device it stands for here, marked when present.

@@ -80,6 +80,8 @@ private slots:
         qputenv(SettingsVariable, FDir->filePath(QStringLiteral("xdg")).toUtf8());
         ConfigPort = DefaultConfigPort;
         ConfigBaud = DefaultConfigBaud;
+        ConfigNetAddress.clear();
+        ConfigUseNetwork = false;
         LanguageIndex = 0;
         LanguageStrings().Clear();
         RestoreBuiltInTexts();
@@ -282,6 +284,41 @@ private slots:
         QVERIFY(SaveConfig());
         QCOMPARE(ReadAll(path), ConfigText(6, 9615, QStringLiteral("SKY")));
         QCOMPARE(QDir(Folder()).entryList(QDir::Files), QStringList{"Config.xml"});
+    }
+
+    // A device server's address rides in an element of its own after the
+    // two the file always had, so they read as before; a file without it
+    // is a serial port, and an address not in use is kept for next time.
+    void networkAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("use");
+        QTest::addColumn<QByteArray>("element");   // empty: none written
+        QTest::newRow("in use") << "rfc2217://10.0.0.5:4001" << true
+                                << QByteArray("  <Network Address=\"rfc2217://10.0.0.5:4001\" Use=\"1\" />\n");
+        QTest::newRow("kept, COM port in use") << "socket://ds.example:2001" << false
+                                               << QByteArray("  <Network Address=\"socket://ds.example:2001\" Use=\"0\" />\n");
+        QTest::newRow("none") << "" << false << QByteArray();
+    }
+    void networkAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, use);
+        QFETCH(QByteArray, element);
+        ConfigPort = 3;
+        ConfigNetAddress = address;
+        ConfigUseNetwork = use;
+        QVERIFY(SaveConfig());
+        QByteArray expected = ConfigText(3, 9615, QStringLiteral("ENU"));
+        expected.insert(expected.indexOf("</Root>"), element);
+        QCOMPARE(ReadAll(ConfigFilePath()), expected);
+        ConfigPort = 1;
+        ConfigNetAddress = QStringLiteral("socket://left.over:1");
+        ConfigUseNetwork = !use;
+        LoadConfig();
+        QCOMPARE(ConfigPort, 3);
+        QCOMPARE(ConfigNetAddress, address);
+        QCOMPARE(ConfigUseNetwork, use);
     }
 
     void existingFileIsNotRewrittenAtStart()

@@ -81,3 +81,43 @@ QByteArray TPtyPair::Read(int Count, int TimeoutMs) const
     }
     return out;
 }
+
+qint64 TPtyPair::FillSlaveOutput() const
+{
+    const int fd = ::open(QFile::encodeName(FSlavePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char block[4096] = {};
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block, sizeof block);
+        if (n > 0) {
+            total += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (!(n < 0 && errno == EAGAIN))
+            break;
+        // Room comes back while the kernel moves what it holds into the
+        // master's buffer; full is when none comes for a while.
+        pollfd p {fd, POLLOUT, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            break;
+    }
+    ::close(fd);
+    return total;
+}
+
+void TPtyPair::Drain() const
+{
+    char block[4096];
+    for (;;) {
+        const ssize_t n = ::read(FMaster, block, sizeof block);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+}

@@ -21,6 +21,12 @@ public:
     void CloseMaster();
 
     bool Write(const QByteArray &Bytes) const;
+    // Writes to the slave, through a descriptor of its own, until it takes
+    // no more: the port's next write finds its way blocked, as behind a
+    // converter that holds its data. The number of bytes written.
+    qint64 FillSlaveOutput() const;
+    // Reads and drops whatever the slave sent.
+    void Drain() const;
     // What arrives within TimeoutMs, stopping early once Count bytes are in.
     QByteArray Read(int Count, int TimeoutMs) const;
 

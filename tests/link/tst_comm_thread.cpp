@@ -8,6 +8,7 @@
 #include "common/tick.h"
 #include "fake_station.h"
 #include "protocol/comm_thread.h"
+#include "protocol/commands_card.h"
 #include "protocol/commands_param.h"
 #include "protocol/commands_roomtable.h"
 #include "protocol/frame_codec.h"
@@ -48,6 +49,17 @@ QByteArray NameSlotsReply(const QByteArray &Flags, bool Stuffed = false)
     return StationFrame(0x34, "0" + Flags, Stuffed);
 }
 
+// A port on this computer that reports a device server's way to the line;
+// the scripted station takes that time itself.
+class TFarPort : public TMy485Comm {
+public:
+    explicit TFarPort(int DelayMs) : FDelayMs(DelayMs) {}
+    int LineDelayMs() const override { return FDelayMs; }
+
+private:
+    int FDelayMs;
+};
+
 } // namespace
 
 class TestCommThread : public QObject {
@@ -72,9 +84,9 @@ class TestCommThread : public QObject {
         }, 10000);
     }
 
-    void StartLinked()
+    void StartLinked(int LineDelayMs = 0)
     {
-        FModels.StartThread(FThread, 1);
+        FModels.StartThread(FThread, 1, LineDelayMs ? std::make_unique<TFarPort>(LineDelayMs) : nullptr);
         QVERIFY(WaitUntil([&] { return DeviceKnown(*FThread); }, 10000));
         // The model reply is acknowledged before the model is known; that
         // acknowledgement belongs to the start, not to the test.
@@ -392,6 +404,42 @@ private slots:
             QCOMPARE(records[0]->TransCode(), QStringLiteral("31"));
         }
         QVERIFY(FThread->TakeTraceRecords().empty());
+    }
+
+    // The door station's answer times run from the end of a frame on the
+    // line. A converter takes the frame at once and sends it at line speed,
+    // and a device server adds its way there and back: a long frame is
+    // acknowledged well after 200 ms from the write, and must not be
+    // written again for that.
+    void ackWaitCountsFromFrameOnLine_data()
+    {
+        QTest::addColumn<int>("lineDelayMs");
+        QTest::newRow("USB converter") << 0;
+        QTest::newRow("device server 60 ms away") << 60;
+    }
+    void ackWaitCountsFromFrameOnLine()
+    {
+        QFETCH(int, lineDelayMs);
+        if (lineDelayMs) {
+            FThread.reset();
+            StartLinked(lineDelayMs);
+        }
+        TDeviceCmd_C4_S cmd;
+        for (int i = 0; i < 21; ++i)
+            cmd.AddCard(QStringLiteral("%1").arg(10000000 + i * 4111), QStringLiteral("01"));
+        cmd.SetTimeOutLen(5000);
+        cmd.DoPacking();
+        const int wireMs = WireTimeMs(PackFrame(cmd).size(), 9615);
+        QVERIFY(wireMs > 100);
+        FStation->SetResponder([&](const QByteArray &Frame) {
+            if (std::uint8_t(Frame.at(1)) == 0xC4)
+                QThread::msleep(std::uint32_t(wireMs + 2 * lineDelayMs + 100));
+            return TFakeStation::DefaultReply(Frame);
+        });
+        TCmdExecuteResult result;
+        FThread->ExecuteCommand(cmd, result);
+        QVERIFY(result.ExecuteSucc);
+        QCOMPARE(FStation->FrameCount(0xC4), 1);
     }
 
     // The port vanishes while the thread waits for a reply: no reply can

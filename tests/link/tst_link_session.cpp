@@ -5,7 +5,9 @@
 
 #include <atomic>
 
+#include "l10n/language_str.h"
 #include "protocol/commands_param.h"
+#include "pty_pair.h"
 #include "sim/door_station_sim.h"
 #include "workspace/link_session.h"
 
@@ -77,13 +79,35 @@ private slots:
         QCOMPARE(s.ModelValid, modelValid);
         if (!portOpen) {
             QVERIFY2(s.PortReason.contains(QStringLiteral("no such port")), qPrintable(s.PortReason));
-            QVERIFY2(s.PortAdvice.contains(QStringLiteral("check the converter")), qPrintable(s.PortAdvice));
+            QVERIFY2(s.PortAdvice.contains(QStringLiteral("Check that the converter")), qPrintable(s.PortAdvice));
         } else {
             QCOMPARE(s.PortReason, QString());
             QCOMPARE(s.PortAdvice, QString());
         }
         session.Stop();
         QCOMPARE(session.Status(), TLinkStatus());
+    }
+
+    // A converter that takes nothing: the port is open, and the status
+    // says why no door station answers; the reason goes once data moves.
+    void stalledConverter()
+    {
+        TPtyPair pty;
+        QVERIFY(pty.LinkAs(FDir.filePath(QStringLiteral("COM3"))));
+        TLinkSession session;
+        session.Start(3, 9615);
+        QTRY_VERIFY_WITH_TIMEOUT(session.Status().PortOpen, WaitMs);
+        QVERIFY(pty.FillSlaveOutput() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.Status().PortReason.isEmpty(), WaitMs);
+        const TLinkStatus s = session.Status();
+        QVERIFY(s.PortOpen);
+        QVERIFY(!s.Linked);
+        QCOMPARE(s.PortReason, Txt::APP_PortStalled.arg(QStringLiteral("COM3 (%1)").arg(FDir.filePath(QStringLiteral("COM3")))));
+        QCOMPARE(s.PortAdvice, Txt::APP_PortAdviceStalled);
+
+        QTRY_VERIFY_WITH_TIMEOUT((pty.Drain(), session.Status().PortReason.isEmpty()), WaitMs);
+        QVERIFY(session.Status().PortOpen);
+        session.Stop();
     }
 
     // A new door station is reported once, with its model judged.

@@ -1,6 +1,11 @@
 #include <QtTest>
 
+#include <atomic>
+#include <future>
+#include <memory>
+
 #include <asm/termbits.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -136,6 +141,21 @@ private slots:
         TPtyPair pty;
         QVERIFY(pty.IsOpen());
         QVERIFY(pty.LinkAs(Link(1)));
+        // What a terminal program may have left: hardware and software flow
+        // control, under which a converter that does not drive CTS takes
+        // nothing.
+        {
+            const int fd = ::open(QFile::encodeName(pty.SlavePath()).constData(), O_RDWR | O_NOCTTY);
+            QVERIFY(fd >= 0);
+            termios2 left {};
+            QCOMPARE(::ioctl(fd, TCGETS2, &left), 0);
+            left.c_cflag |= CRTSCTS;
+            left.c_iflag |= IXON | IXOFF;
+            QCOMPARE(::ioctl(fd, TCSETS2, &left), 0);
+            QCOMPARE(::ioctl(fd, TCGETS2, &left), 0);
+            ::close(fd);
+            QVERIFY(left.c_cflag & CRTSCTS);
+        }
         TMy485Comm comm;
         comm.SetComPort(1);
         QVERIFY2(comm.Open(), qPrintable(comm.LastErrorText()));
@@ -155,6 +175,8 @@ private slots:
         QCOMPARE(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
         QCOMPARE(tio.c_oflag & OPOST, tcflag_t(0));
         QCOMPARE(tio.c_iflag & (IXON | IXOFF | ICRNL), tcflag_t(0));
+        QCOMPARE(tio.c_cflag & CRTSCTS, tcflag_t(0));
+        QVERIFY(tio.c_cflag & CLOCAL);
 
         // Every byte value crosses unchanged both ways.
         QByteArray all;
@@ -227,6 +249,63 @@ private slots:
         QCOMPARE(second.LastErrorText(), QStringLiteral("COM1 (%1): busy (held by another program)").arg(Link(1)));
         first.Close();
         QVERIFY2(second.Open(), qPrintable(second.LastErrorText()));
+    }
+
+    // A converter that takes nothing: the write gives up after its wire
+    // time and margin, says why, and the port stays open; once the data
+    // moves again, the reason goes.
+    void stalledWriteSaysWhy()
+    {
+        TPtyPair pty;
+        QVERIFY(pty.LinkAs(Link(1)));
+        TMy485Comm comm;
+        comm.SetComPort(1);
+        QVERIFY(comm.Open());
+        QVERIFY(pty.FillSlaveOutput() > 0);
+        QVERIFY(!comm.PutString(QByteArray::fromHex("0A")));
+        QCOMPARE(int(comm.LastError()), int(TPortError::Stalled));
+        QVERIFY(comm.Opened());
+        QCOMPARE(comm.LastErrorText(),
+                 QStringLiteral("COM1 (%1): the converter does not take data (hardware flow control?)").arg(Link(1)));
+
+        pty.Drain();
+        QVERIFY(comm.PutString(QByteArray::fromHex("0A")));
+        QCOMPARE(int(comm.LastError()), int(TPortError::None));
+        QVERIFY(comm.LastErrorText().isEmpty());
+        // Behind what was left of the filling.
+        QByteArray got;
+        for (int i = 0; i < 200 && !got.endsWith('\x0A'); ++i)
+            got += pty.Read(1 << 16, 50);
+        QVERIFY(got.endsWith('\x0A'));
+    }
+
+    // A close that does not come back (a driver that never finishes a
+    // cancelled read) is left behind after its limit; one that does is
+    // waited for.
+    void closeIsBounded_data()
+    {
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("close returns") << false;
+        QTest::newRow("close never returns") << true;
+    }
+    void closeIsBounded()
+    {
+        QFETCH(bool, hangs);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        auto closed = std::make_shared<std::atomic<bool>>(false);
+        const bool ended = CloseWithin(
+            [released, closed, hangs] {
+                if (hangs)
+                    released.wait();
+                *closed = true;
+            },
+            200);
+        QCOMPARE(ended, !hangs);
+        QCOMPARE(closed->load(), !hangs);
+        // The close left behind still ends once its driver lets go.
+        release.set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(closed->load(), 10000);
     }
 
     void closedPortDoesNothing()

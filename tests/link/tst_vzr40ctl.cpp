@@ -25,6 +25,7 @@ const TLinkCase Missing {false, QStringLiteral("COM1 (/dev/ttyUSB0): no such por
 const TLinkCase Busy {false, QStringLiteral("COM1 (/dev/ttyUSB0): busy (held by another program)"), false, {}};
 const TLinkCase Lost {false, QStringLiteral("COM1 (/dev/ttyUSB0): the port was lost (hang-up)"), true, QStringLiteral("VZR40")};
 const TLinkCase Open {true, {}, false, {}};
+const TLinkCase Stalled {true, QStringLiteral("COM1 (/dev/ttyUSB0): the converter does not take data (hardware flow control?)"), false, {}};
 const TLinkCase Asking {true, {}, true, {}};
 const TLinkCase Linked {true, {}, true, QStringLiteral("VZR40")};
 const TLinkCase LinkedLonger {true, {}, true, QStringLiteral("VZR40-B")};
@@ -67,29 +68,33 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("port");      // 0: not given
+        QTest::addColumn<QString>("port");  // empty: not given
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("rest");
         QTest::addColumn<bool>("help");
         using L = QStringList;
-        QTest::newRow("command only") << L {"monitor"} << true << 0 << "monitor" << L {} << false;
-        QTest::newRow("port") << L {"--port", "3", "monitor"} << true << 3 << "monitor" << L {} << false;
-        QTest::newRow("port with =") << L {"--port=255", "monitor", "x"} << true << 255 << "monitor" << L {"x"} << false;
-        QTest::newRow("options after the command are its own") << L {"monitor", "--port", "2"} << true << 0 << "monitor" << L {"--port", "2"} << false;
-        QTest::newRow("end of options") << L {"--", "-odd"} << true << 0 << "-odd" << L {} << false;
-        QTest::newRow("help") << L {"--help"} << true << 0 << "" << L {} << true;
-        QTest::newRow("nothing") << L {} << true << 0 << "" << L {} << false;
-        QTest::newRow("port missing") << L {"--port"} << false << 0 << "" << L {} << false;
-        QTest::newRow("port zero") << L {"--port", "0", "monitor"} << false << 0 << "" << L {} << false;
-        QTest::newRow("port too high") << L {"--port=256", "monitor"} << false << 0 << "" << L {} << false;
-        QTest::newRow("port not a number") << L {"--port", "COM1", "monitor"} << false << 0 << "" << L {} << false;
-        QTest::newRow("unknown option") << L {"--baud", "9600", "monitor"} << false << 0 << "" << L {} << false;
+        QTest::newRow("command only") << L {"monitor"} << true << "" << "monitor" << L {} << false;
+        QTest::newRow("port") << L {"--port", "3", "monitor"} << true << "COM3" << "monitor" << L {} << false;
+        QTest::newRow("port with =") << L {"--port=255", "monitor", "x"} << true << "COM255" << "monitor" << L {"x"} << false;
+        QTest::newRow("options after the command are its own") << L {"monitor", "--port", "2"} << true << "" << "monitor" << L {"--port", "2"} << false;
+        QTest::newRow("end of options") << L {"--", "-odd"} << true << "" << "-odd" << L {} << false;
+        QTest::newRow("help") << L {"--help"} << true << "" << "" << L {} << true;
+        QTest::newRow("nothing") << L {} << true << "" << "" << L {} << false;
+        QTest::newRow("port missing") << L {"--port"} << false << "" << "" << L {} << false;
+        QTest::newRow("port zero") << L {"--port", "0", "monitor"} << false << "" << "" << L {} << false;
+        QTest::newRow("port too high") << L {"--port=256", "monitor"} << false << "" << "" << L {} << false;
+        QTest::newRow("port not a number") << L {"--port", "COM1", "monitor"} << false << "" << "" << L {} << false;
+        QTest::newRow("raw TCP") << L {"--port", "socket://localhost:4001", "probe"} << true << "socket://localhost:4001" << "probe" << L {} << false;
+        QTest::newRow("RFC 2217, IPv6") << L {"--port=rfc2217://[::1]:7000", "probe"} << true << "rfc2217://[::1]:7000" << "probe" << L {} << false;
+        QTest::newRow("URL without port") << L {"--port", "socket://10.0.0.5", "probe"} << false << "" << "" << L {} << false;
+        QTest::newRow("URL of an unknown kind") << L {"--port", "http://10.0.0.5:80", "probe"} << false << "" << "" << L {} << false;
+        QTest::newRow("unknown option") << L {"--baud", "9600", "monitor"} << false << "" << "" << L {} << false;
     }
     void options()
     {
         QFETCH(QStringList, args);
         QFETCH(bool, ok);
-        QFETCH(int, port);
+        QFETCH(QString, port);
         QFETCH(QString, command);
         QFETCH(QStringList, rest);
         QFETCH(bool, help);
@@ -100,7 +105,7 @@ private slots:
             QVERIFY(!error.isEmpty());
             return;
         }
-        QCOMPARE(options.Port.value_or(0), port);
+        QCOMPARE(options.Port ? options.Port->Name() : QString(), port);
         QCOMPARE(options.Command, command);
         QCOMPARE(options.Args, rest);
         QCOMPARE(options.Help, help);
@@ -126,6 +131,9 @@ private slots:
             << Linked << Lost << L {"port COM1 closed: /dev/ttyUSB0: the port was lost (hang-up)", "device lost"};
         QTest::newRow("back with the device") << Lost << Linked << L {"port COM1 open", "device linked: VZR40"};
         QTest::newRow("steady") << Linked << Linked << L {};
+        QTest::newRow("converter takes nothing")
+            << Open << Stalled << L {"port COM1 open: /dev/ttyUSB0: the converter does not take data (hardware flow control?)"};
+        QTest::newRow("data moves again") << Stalled << Open << L {"port COM1 open"};
     }
     void changeLines()
     {

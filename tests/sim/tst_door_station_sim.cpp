@@ -545,9 +545,15 @@ private slots:
             o.Faults.DropAck = 0.5;
             StartSim(Fixture(), o);
             QString p;
+            // A poll behind each frame marks the end of its answer, so a
+            // dropped acknowledgement is told without a short wait.
             for (int i = 0; i < 16; ++i) {
-                FHost->Write(PackFrameBytes(0x85, "0"));
-                p += FHost->ReadFrame(150).isEmpty() ? QLatin1Char('-') : QLatin1Char('A');
+                FHost->Write(PackFrameBytes(0x85, "0") + QByteArray(1, char(Frame::PollByte)));
+                QByteArray got;
+                int b = 0;
+                while ((b = FHost->ReadByte(5000)) >= 0 && b != Frame::ReadyByte)
+                    got += char(b);
+                p += got.contains(Ack) ? QLatin1Char('A') : QLatin1Char('-');
             }
             FHost.reset();
             FSim.reset();
@@ -675,6 +681,33 @@ private slots:
         // 7 + 99 bytes at 10 bits each and 9615 baud take at least 110 ms.
         QVERIFY2(ms >= 105, qPrintable(QString::number(ms)));
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+    }
+
+    // Through a USB converter the host's frame takes its wire time to reach
+    // the door station, and the door station's bytes, sent at line speed,
+    // come to the host in packets: the exchange is never faster than the
+    // line, and its bytes are those of the bare line.
+    void converterModelKeepsTheLineSpeed()
+    {
+        StartSim(Fixture());
+        const TSimHost::TExchange bare = FHost->Command(0xC1, Hex("30 30"), true);
+        QCOMPARE(FrameData(bare.Reply).size(), 3 + 15 * 6);
+        FHost.reset();
+        FSim.reset();
+
+        TSimOptions o;
+        o.UsbLatencyMs = 16;
+        StartSim(Fixture(), o);
+        QElapsedTimer t;
+        t.start();
+        const TSimHost::TExchange x = FHost->Command(0xC1, Hex("30 30"), true);
+        const qint64 ms = t.elapsed();
+        QCOMPARE(x.Ack, bare.Ack);
+        QCOMPARE(x.Reply, bare.Reply);
+        // 8 + 7 + 99 bytes at 10 bits each and 9615 baud take at least 118 ms.
+        QVERIFY2(ms >= 115, qPrintable(QString::number(ms)));
+        QVERIFY(FHost->Poll());
+        QCOMPARE(FSim->HostAckCount(), 1);
     }
 
     // ---- state files

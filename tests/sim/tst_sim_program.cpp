@@ -58,7 +58,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("check");   // a field and its expected value
-        QTest::newRow("defaults") << QStringList {} << QStringLiteral("port=1 cards=-1 seed=1 pace=0");
+        QTest::newRow("defaults") << QStringList {} << QStringLiteral("port=1 cards=-1 seed=1 pace=0 usb=0");
         QTest::newRow("port, equals form") << QStringList {QStringLiteral("--port=7")} << QStringLiteral("port=7");
         QTest::newRow("online list") << QStringList {QStringLiteral("--online"), QStringLiteral("3-5,1,4,32")}
                                      << QStringLiteral("online=3,4,5,1,32");
@@ -70,6 +70,8 @@ private slots:
                                                   QStringLiteral("--seed"), QStringLiteral("4294967295"),
                                                   QStringLiteral("--serial"), QStringLiteral("9876543210")}
                                   << QStringLiteral("cards=1000 pace=1 seed=4294967295 serial=9876543210");
+        QTest::newRow("converter model") << QStringList {QStringLiteral("--usb-latency"), QStringLiteral("16")}
+                                         << QStringLiteral("usb=16 pace=0");
     }
     void parseArgs()
     {
@@ -87,6 +89,7 @@ private slots:
             {QStringLiteral("cards"), QString::number(o.Cards)},
             {QStringLiteral("seed"), QString::number(o.Seed)},
             {QStringLiteral("pace"), QString::number(o.Pace)},
+            {QStringLiteral("usb"), QString::number(o.UsbLatencyMs)},
             {QStringLiteral("online"), online.join(QLatin1Char(','))},
             {QStringLiteral("dropack"), QString::number(o.Faults.DropAck)},
             {QStringLiteral("stuff"), QString::number(o.Faults.Stuff)},
@@ -115,6 +118,7 @@ private slots:
         QTest::newRow("rate above 1") << QStringList {QStringLiteral("--fault"), QStringLiteral("noise=1.5")} << QStringLiteral("noise");
         QTest::newRow("flag with a value") << QStringList {QStringLiteral("--fault=absent=1")} << QStringLiteral("absent");
         QTest::newRow("unknown fault") << QStringList {QStringLiteral("--fault=melt")} << QStringLiteral("melt");
+        QTest::newRow("latency 0") << QStringList {QStringLiteral("--usb-latency=0")} << QStringLiteral("--usb-latency");
     }
     void usageErrors()
     {

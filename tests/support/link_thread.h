@@ -22,10 +22,12 @@ inline bool DeviceKnown(const TRS485CommThread &Thread)
 class TModelLog {
 public:
     // Thread := a new thread on COM<Port> at 9615 baud, started; the old one
-    // ends first.
-    void StartThread(std::unique_ptr<TRS485CommThread> &Thread, int Port)
+    // ends first. Without a port object it uses the termios port.
+    void StartThread(std::unique_ptr<TRS485CommThread> &Thread, int Port,
+                     std::unique_ptr<TSerialPort> PortObject = nullptr)
     {
-        Thread = std::make_unique<TRS485CommThread>();
+        Thread.reset();
+        Thread = std::make_unique<TRS485CommThread>(std::move(PortObject));
         Thread->SetComPort(Port);
         Thread->SetBaud(9615);
         Thread->SetOnNewDevice([this](std::unique_ptr<TDeviceCmd_37_R> Reply) {

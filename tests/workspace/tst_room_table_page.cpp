@@ -6,6 +6,8 @@
 #include "common/dataset_model.h"
 #include "common/scripted_prompts.h"
 #include "device/device_data.h"
+#include "l10n/language_file.h"
+#include "l10n/language_str.h"
 #include "support/fake_view.h"
 #include "support/test_util.h"
 #include "workspace/csv_file.h"
@@ -197,12 +199,12 @@ private slots:
         QTest::newRow("address out of range") << head + "33,1,1,B\r\n" << "Line 3: Address: \"33\"" << QByteArray("WINDOWS-1252");
         QTest::newRow("address not a number") << head + "x1,1,1,B\r\n" << "Line 3: Address: \"x1\"" << QByteArray("WINDOWS-1252");
         QTest::newRow("address twice") << head + "1,2,2,B\r\n" << "Line 3: Address: 1 is listed twice" << QByteArray("WINDOWS-1252");
-        QTest::newRow("too few fields") << head + "02,1,1\r\n" << "Line 3: it holds 3 fields, not 4" << QByteArray("WINDOWS-1252");
+        QTest::newRow("too few fields") << head + "02,1,1\r\n" << "Line 3: the number of fields is 3, not 4" << QByteArray("WINDOWS-1252");
         QTest::newRow("user code of 9 bytes") << head + "02,1,123456789,B\r\n" << "Line 3: User Code: \"123456789\" is longer than 8 bytes" << QByteArray("WINDOWS-1252");
         QTest::newRow("room number too long") << head + "02,12345678901,1,B\r\n" << "Line 3: Room No.: \"12345678901\" is longer than 10 bytes" << QByteArray("WINDOWS-1252");
         // Eleven characters, 22 bytes in a double-byte code page.
         QTest::newRow("name too long in the code page") << head + QString(QStringLiteral("02,1,1,") + QString(11, QChar(0x4E2D))).toUtf8() + "\r\n"
-                                                       << "Line 3: User Name:" << QByteArray("GBK");
+                                                       << "Line 3: Name:" << QByteArray("GBK");
         QTest::newRow("quote not closed") << head + "02,1,1,\"B\r\n03,1,1,C\r\n" << "Line 3: a quoted field is not closed" << QByteArray("WINDOWS-1252");
         QTest::newRow("other columns") << QByteArray("Addr,Name\r\n01,A\r\n") << "Line 1: the columns must be" << QByteArray("WINDOWS-1252");
     }
@@ -222,6 +224,23 @@ private slots:
         QVERIFY(FPrompts.Errors().first().endsWith(QStringLiteral("Nothing was imported.")));
         QCOMPARE(AllRows(), before);
         QVERIFY(!FContext->DataChanged);
+    }
+
+    // The grid's captions are fixed English; a message in another language
+    // names the column in that language.
+    void importRefusedInTheUsersLanguage()
+    {
+        SetAnsiCodePage("WINDOWS-1252");
+        QVERIFY(LoadLanguageFile(QStringLiteral(VZR40_SOURCE_DIR "/lang/Language.DEU")));
+        LoadLanguageTexts();
+        const QString file = FilePath("lang.csv");
+        QVERIFY(WriteBytes(file, "Address,Room No.,User Code,User Name\r\n02,1,123456789,B\r\n"));
+        const bool done = RunWorkspaceAction(FPrompts, [&] { FPage->ImportFrom(file); });
+        LanguageStrings().Clear();
+        RestoreBuiltInTexts();
+        QVERIFY(!done);
+        QCOMPARE(FPrompts.Errors(),
+                 QStringList {QStringLiteral("Zeile 2: Benutzercode: „123456789“ ist länger als 8 Byte. Es wurde nichts importiert.")});
     }
 
     void importOfAFolderOrNothing()

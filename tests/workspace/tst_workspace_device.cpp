@@ -210,7 +210,7 @@ private slots:
         QVERIFY(status.contains(QStringLiteral("Uploading project name")));
         QVERIFY(status.contains(QStringLiteral("Uploading device name")));
         QVERIFY(status.contains(QStringLiteral("Uploading name list 32")));
-        QCOMPARE(status[status.size() - 2], QStringLiteral("Uploading Call Table..."));
+        QCOMPARE(status[status.size() - 2], QStringLiteral("Uploading Room Table..."));
         CheckDisplayRestored();
         QCOMPARE(FPrompts->Events().front().Kind, TScriptedPrompts::TKind::Busy);
     }

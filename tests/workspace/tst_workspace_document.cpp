@@ -159,7 +159,7 @@ private slots:
         FPrompts->AnswerOpenFile(std::nullopt);
         QVERIFY(FWs->RunAction([this] { FWs->LoadFromFile(); }));
         QCOMPARE(FPrompts->LastDialog.Title, QStringLiteral("Open"));
-        QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File(*.ddx)|*.ddx|All File(*.*)|*.*"));
+        QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File (*.ddx)|*.ddx|All Files (*.*)|*.*"));
         QCOMPARE(FPrompts->LastDialog.DefaultExt, QStringLiteral("*.ddx"));
         QVERIFY(FPrompts->LastDialog.MustExist);
         QVERIFY(FWs->DataChanged());
@@ -389,7 +389,7 @@ private slots:
         FPrompts->AnswerSaveFile(std::nullopt);
         QVERIFY(!FWs->RunAction([this] { FWs->Save(); }));
         QCOMPARE(FPrompts->LastDialog.Title, QStringLiteral("Save"));
-        QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File(*.ddx)|*.ddx"));
+        QCOMPARE(FPrompts->LastDialog.Filter, QStringLiteral("Device File (*.ddx)|*.ddx"));
         QCOMPARE(FPrompts->LastDialog.DefaultExt, QStringLiteral("*.ddx"));
         QVERIFY(!FPrompts->LastDialog.ConfirmOverwrite);
         QVERIFY(FPrompts->Messages().isEmpty());

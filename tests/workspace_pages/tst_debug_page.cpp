@@ -170,9 +170,9 @@ private slots:
         QTest::addColumn<bool>("diagnose");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("title");
-        QTest::newRow("online check") << false << "C" << "Export Online Check Result";
-        QTest::newRow("diagnose") << true << "C" << "Export Diagnose Result";
-        QTest::newRow("diagnose, decimal comma") << true << "de_DE" << "Export Diagnose Result";
+        QTest::newRow("online check") << false << "C" << "Export Online Check Results";
+        QTest::newRow("diagnose") << true << "C" << "Export Diagnosis Results";
+        QTest::newRow("diagnose, decimal comma") << true << "de_DE" << "Export Diagnosis Results";
     }
     void exportText()
     {
@@ -195,7 +195,7 @@ private slots:
         W.Prompts.AnswerSaveFile(path);
         FPage->Btn_ExportDebugClick();
         QCOMPARE(W.Prompts.LastDialog.Title, title);
-        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("TXT File|*.TXT"));
+        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("Text File|*.TXT"));
         QCOMPARE(W.Prompts.LastDialog.DefaultExt, QStringLiteral("*.TXT"));
 
         const QList<QByteArray> lines = CrLfLines(ReadBytes(path));

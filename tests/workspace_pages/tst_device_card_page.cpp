@@ -112,7 +112,11 @@ private slots:
             QFile::remove(CardBackupFolder());
             QVERIFY(!done);
             QCOMPARE(W.Prompts.Errors().size(), 1);
-            QVERIFY(W.Prompts.Errors().first().endsWith(QStringLiteral("Nothing was cleared.")));
+            // What was refused, then why, on a line of its own.
+            const QStringList said = W.Prompts.Errors().first().split(QLatin1Char('\n'));
+            QCOMPARE(said.size(), 2);
+            QVERIFY(said.first().endsWith(QStringLiteral("Nothing was cleared.")));
+            QVERIFY2(said.last().contains(QDir::toNativeSeparators(CardBackupFolder())), qPrintable(said.last()));
             QVERIFY(!W.Codes().contains(0xC2));
             QCOMPARE(W.Sim->State().Cards, held.Cards);
             return;
@@ -326,7 +330,7 @@ private slots:
 
         FPage->Btn_BackupAccessClick();
         QCOMPARE(W.Codes(), codes);
-        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("Access Card File|*.acd|All File|*.*"));
+        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("Access Card File|*.acd|All Files|*.*"));
         QVERIFY(W.Prompts.LastDialog.ConfirmOverwrite);
         if (!chosen) {
             QVERIFY(!QFile::exists(path));

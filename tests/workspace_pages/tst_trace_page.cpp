@@ -165,7 +165,7 @@ private slots:
         W.Prompts.AnswerSaveFile(path);
         FPage->Btn_ExportTraceClick();
         QCOMPARE(W.Prompts.LastDialog.Title, QStringLiteral("Export Trace"));
-        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("TXT File|*.TXT"));
+        QCOMPARE(W.Prompts.LastDialog.Filter, QStringLiteral("Text File|*.TXT"));
 
         const QByteArray bytes = ReadBytes(path);
         const QList<QByteArray> lines = CrLfLines(bytes);

@@ -32,7 +32,7 @@ QString QtFileFilter(const QString &Filter)
                 wanted << p.toLower();
         }
         wanted.removeDuplicates();
-        // "Device File(*.ddx)" already names its patterns; Qt wants them once,
+        // "Device File (*.ddx)" already names its patterns; Qt wants them once,
         // at the end, in its own parentheses.
         static const QRegularExpression trailing(QStringLiteral("\\s*\\([^()]*\\)$"));
         name.remove(trailing);

@@ -9,8 +9,8 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 
-// "Device File(*.ddx)|*.ddx|All File(*.*)|*.*" as a QFileDialog filter:
-// "Device File (*.ddx);;All File (*)". "*.*" becomes "*", since a file
+// "Device File (*.ddx)|*.ddx|All Files (*.*)|*.*" as a QFileDialog filter:
+// "Device File (*.ddx);;All Files (*)". "*.*" becomes "*", since a file
 // name on Linux need not have an extension, and "*.TXT" also takes "*.txt".
 QString QtFileFilter(const QString &Filter);
 

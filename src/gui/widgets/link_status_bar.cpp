@@ -58,6 +58,8 @@ TLinkStatusBar::TLinkStatusBar(QWidget *Parent) : QStatusBar(Parent)
     connect(FDevUnlinkTimer, &QTimer::timeout, this, [this] { BlinkPanel(1, ImageNoDevice, Txt::APP_Device); });
 }
 
+TLinkStatusBar::~TLinkStatusBar() = default;
+
 QString TLinkStatusBar::PanelText(int Panel) const
 {
     return FPanels[std::size_t(Panel)].Text->text();
@@ -73,6 +75,8 @@ void TLinkStatusBar::ApplyLanguage()
         SetPanelText(0, Txt::APP_Com);
     if (!PanelText(1).isEmpty())
         SetPanelText(1, Txt::APP_Device);
+    if (FLast)
+        ShowPortDetail(*FLast);
 }
 
 void TLinkStatusBar::SetPanelImage(int Panel, int Image)
@@ -92,7 +96,9 @@ void TLinkStatusBar::SetPanelText(int Panel, const QString &Text)
 
 TLinkStatusBar::TShown TLinkStatusBar::ShowStatus(const TLinkStatus &Status)
 {
-    ShowPortProblem(Status);
+    if (!FLast || !(*FLast == Status))
+        FLast = std::make_unique<TLinkStatus>(Status);
+    ShowPortDetail(Status);
     if (!Status.PortOpen) {
         // Already shown: the panels blink.
         if (FComUnlinkTimer->isActive())
@@ -139,9 +145,16 @@ void TLinkStatusBar::BlinkPanel(int Panel, int Image, const QString &Text)
     }
 }
 
-void TLinkStatusBar::ShowPortProblem(const TLinkStatus &Status)
+void TLinkStatusBar::ShowPortDetail(const TLinkStatus &Status)
 {
-    const QString &text = Status.PortReason;
+    QString text = Status.PortReason;
+    if (Status.PortOpen && Status.NetworkPort) {
+        text = Status.PortName;
+        if (Status.RoundTripMs >= 0)
+            text += QStringLiteral(", ") + Txt::Label_RoundTrip.arg(Status.RoundTripMs);
+    }
+    if (FDemo)
+        text = text.isEmpty() ? Txt::APP_Demo : Txt::APP_Demo + QStringLiteral(": ") + text;
     const QString tip = Status.PortAdvice.isEmpty() ? text : text + QLatin1Char('\n') + Status.PortAdvice;
     if (PanelText(2) != text) {
         SetPanelText(2, text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QStatusBar>
 
@@ -21,10 +22,13 @@ public:
     enum class TShown { Same, Linked, Unlinked };
 
     explicit TLinkStatusBar(QWidget *Parent = nullptr);
+    ~TLinkStatusBar() override;
 
     // One look at the link, every 100 ms.
     TShown ShowStatus(const TLinkStatus &Status);
     void ApplyLanguage();
+    // The window runs on a simulated door station: the last panel says so.
+    void SetDemo(bool On) { FDemo = On; }
 
     int PanelImage(int Panel) const { return FPanels[std::size_t(Panel)].Image; }
     QString PanelText(int Panel) const;
@@ -40,9 +44,14 @@ private:
     void SetPanelImage(int Panel, int Image);
     void SetPanelText(int Panel, const QString &Text);
     void BlinkPanel(int Panel, int Image, const QString &Text);
-    void ShowPortProblem(const TLinkStatus &Status);
+    // The last panel: why the port is not open, or, for a device server,
+    // its address and the round trip to it.
+    void ShowPortDetail(const TLinkStatus &Status);
 
     std::array<TPanel, 3> FPanels;
     QTimer *FComUnlinkTimer = nullptr;
     QTimer *FDevUnlinkTimer = nullptr;
+    bool FDemo = false;
+    // The last look at the link, shown again in a new language at once.
+    std::unique_ptr<TLinkStatus> FLast;
 };
