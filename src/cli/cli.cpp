@@ -197,11 +197,20 @@ bool WritesPdf(const QStringList &Args)
     QString error;
     if (!ParseOptions(Args, options, error) || options.Help)
         return false;
-    if (options.Command != QLatin1String("check") && options.Command != QLatin1String("trace"))
+    const TCommand *command = FindCommand(options.Command);
+    if (!command || !command->MayWritePdf)
         return false;
-    TCommandArgs args;
-    return ParseCommandArgs(options.Args, {{QStringLiteral("-o"), true}, {QStringLiteral("--seconds"), true}}, args, error)
-           && IsPdfFile(args.Value(QStringLiteral("-o")));
+    // The command's own options are its to check; only -o matters here.
+    const QStringList &args = options.Args;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--"))
+            break;
+        if (args.at(i) == QLatin1String("-o"))
+            return i + 1 < args.size() && IsPdfFile(args.at(i + 1));
+        if (args.at(i).startsWith(QLatin1String("-o=")))
+            return IsPdfFile(args.at(i).mid(3));
+    }
+    return false;
 }
 
 const QList<TCommand> &Commands()
@@ -225,10 +234,10 @@ const QList<TCommand> &Commands()
          0, -1, &RunCards},
         {QStringLiteral("check"), QStringLiteral("check online|diagnose FROM-TO [-o FILE.txt|FILE.pdf]"),
          QStringLiteral("ask the indoor monitors FROM to TO (1 to 32) whether they answer, or for their voltages"),
-         0, -1, &RunCheck},
+         0, -1, &RunCheck, MayWritePdf},
         {QStringLiteral("trace"), QStringLiteral("trace [--seconds S] [-o FILE.txt|FILE.pdf]"),
          QStringLiteral("record the traffic on the bus for S seconds, or until interrupted"),
-         0, -1, &RunTrace},
+         0, -1, &RunTrace, MayWritePdf},
         {QStringLiteral("monitor"), QStringLiteral("monitor"),
          QStringLiteral("show each change of the port and the door station's link until interrupted"),
          0, 0, &RunMonitor},

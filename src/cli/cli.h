@@ -51,7 +51,11 @@ struct TCommand {
     int MinArgs = 0;
     int MaxArgs = 0;    // -1: any number; the command checks them itself
     std::function<int(const TContext &, const QStringList &)> Run;
+    // Its -o may name a PDF report, which is drawn with Qt GUI.
+    bool MayWritePdf = false;
 };
+
+inline constexpr bool MayWritePdf = true;
 
 const QList<TCommand> &Commands();
 const TCommand *FindCommand(const QString &Name);
@@ -88,9 +92,10 @@ bool ParseAddressRange(const QString &Text, int &From, int &To);
 // A file that -o names is a PDF report when its name ends in ".pdf" (in
 // any case); any other name gets the TAB-separated text export.
 bool IsPdfFile(const QString &FileName);
-// The command line (without the program's name) has check or trace write a
-// PDF report, which needs a QGuiApplication. A line that does not parse
-// does not: its usage error needs none.
+// The command line (without the program's name) has a command that may
+// write a PDF report (TCommand::MayWritePdf) name one with -o: it needs a
+// QGuiApplication. Options that do not parse need none: their usage error
+// comes first.
 bool WritesPdf(const QStringList &Args);
 
 int RunMonitor(const TContext &Context, const QStringList &Args);

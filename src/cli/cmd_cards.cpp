@@ -128,7 +128,7 @@ int Add(const TContext &Context, const TCommandArgs &Args)
         // found, so that the input dialog's master-card rule holds.
         {
             const TDeviceOperation operation(workspace.Context());
-            workspace.ReadAccessSummary();
+            workspace.InfoPage().ReadAccessSummary();
         }
         workspace.DeviceCardPage().AddCard(cardNo, userCode);
     });

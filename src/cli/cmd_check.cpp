@@ -60,7 +60,7 @@ int RunCheck(const TContext &Context, const QStringList &Args)
         session.Connect();
         // The report names the door station.
         if (pdf)
-            session.Workspace().ReadDeviceIdentity();
+            session.Workspace().InfoPage().ReadDeviceIdentity();
         TDebugPage &page = session.Workspace().DebugPage();
         page.Edit_StartAddr = from;
         page.Edit_EndAddr = to;

@@ -12,12 +12,12 @@ int RunProbe(const TContext &Context, const QStringList &)
     return session.Run([&session] {
         session.Connect();
         TDeviceWorkspace &workspace = session.Workspace();
-        workspace.ReadDeviceIdentity();
+        workspace.InfoPage().ReadDeviceIdentity();
         {
             const TDeviceOperation operation(workspace.Context());
-            workspace.ReadAccessSummary();
+            workspace.InfoPage().ReadAccessSummary();
         }
-        const TDeviceInfoTexts t = workspace.DeviceInfoTexts();
+        const TDeviceInfoTexts t = workspace.InfoPage().DeviceInfoTexts();
         const TDevice_VZR40 &device = workspace.Device();
         QStringList lines {
             QStringLiteral("model: ") + t.Model,

@@ -67,7 +67,7 @@ int RunTrace(const TContext &Context, const QStringList &Args)
         // The report names the door station; while tracing it would be
         // asked between the transfers it forwards.
         if (pdf)
-            session.Workspace().ReadDeviceIdentity();
+            session.Workspace().InfoPage().ReadDeviceIdentity();
         // Ctrl-C is how a trace without --seconds ends: the stop must still go out.
         session.SetInterruptible(false);
         TTracePage &page = session.Workspace().TracePage();

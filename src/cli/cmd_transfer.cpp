@@ -87,24 +87,15 @@ int RunDownload(const TContext &Context, const QStringList &Args)
             session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
             break;
         }
-        case TGroup::Advanced: {
-            {
-                const TDeviceOperation operation(workspace.Context());
-                // The file does not carry the unlock codes, the input mode
-                // and the room table mode: they keep the door station's
-                // values, as in a workspace that read the door station
-                // before the file was opened.
-                workspace.ReadAdvParams();
-                workspace.OpenDeviceFile(fileName);
-                workspace.AdvParamPage().WriteAdvParams();
-            }
-            session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
+        case TGroup::Advanced:
+            // The file does not carry the unlock codes, the input mode and
+            // the room table mode: they keep the door station's values.
+            workspace.AdvParamPage().DownloadAdvParams(TAdvDocument::DeviceFileOnly);
             break;
-        }
         case TGroup::Tags: {
             {
                 const TDeviceOperation operation(workspace.Context());
-                workspace.ParamPage().WriteTags();
+                workspace.InfoPage().WriteTags();
             }
             session.Prompts().ShowInfo(Txt::APP_DownloadSucc);
             break;

@@ -199,22 +199,8 @@ int TCliSession::Run(const std::function<void()> &Operation)
 
 int RunCommand(TCliPrompts &Prompts, const std::function<void()> &Operation)
 {
-    try {
-        Operation();
-        return ExitOk;
-    } catch (const ESilentAbort &) {
-    } catch (const ECliInterrupted &) {
-        Prompts.ShowError(QStringLiteral("interrupted"));
-    } catch (const EFileError &e) {
-        Prompts.ShowError(e.Message());
-    } catch (const EConvertError &e) {
-        Prompts.ShowError(e.Message());
-    } catch (const EDatasetError &e) {
-        Prompts.ShowError(e.Message());
-    } catch (const std::exception &e) {
-        Prompts.ShowError(QString::fromLocal8Bit(e.what()));
-    }
-    return ExitFailure;
+    // An interruption is shown by its what(), "interrupted".
+    return RunWorkspaceAction(Prompts, Operation) ? ExitOk : ExitFailure;
 }
 
 } // namespace Cli

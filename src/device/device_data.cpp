@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/param_fields.h"
+
 TDevice_VZR40::TDevice_VZR40()
 {
     FCardCount = 0;
@@ -11,44 +13,16 @@ TDevice_VZR40::TDevice_VZR40()
 
 void TDevice_VZR40::Init()
 {
-    FMonTime = 30;
-    FCamSwitchTime = 40;
+    SetFieldDefaults(*this);
     FProjectName.clear();
     FDeviceName.clear();
-    FUnLockTime = 5;
-    FWaitTime = 30;
-    FTalkTime = 90;
-    FMonSpeak = 1;
-    FMonUnLock = 1;
     FSoftVersion.clear();
     FSerial.clear();
     FHDVersion.clear();
     FDeviceFile.clear();
     FNameList.clear();
-    FUnLockRelay = 0;
     FStandbyVoltage = -1.0;
     FWorkVoltage = -1.0;
-    FRingNum = 1;
-    FDSNTTalking = 0;
-    FNameListDisplayMode = 0;
-    FDoorplateMode = 0;
-    FDisplayMode = 0;
-    FDateMode = 0;
-    FToneVoluem = 8;
-    FDSIMTalking = 0;
-    FWorkingMode = 0;
-    FToneSelect = 3;
-    FTimeMode = 0;
-    FCardMemory = 0;
-    FLanguage = 0;
-    FRoomTableMode = 0;
-    FSuccCallCount = 0;
-    FUnlockcode2.clear();
-    FTotalCallCount = 0;
-    FUnlockcode1.clear();
-    FMRAddr = QByteArrayLiteral("00");
-    FUnLockCount = 0;
-    FInputMode = QByteArrayLiteral("22232222");
     FCallTableList.clear();
 }
 

@@ -50,8 +50,9 @@ public:
     TDevice_VZR40(const TDevice_VZR40 &) = delete;
     TDevice_VZR40 &operator=(const TDevice_VZR40 &) = delete;
 
-    // Defaults of a new document. The model and the card summary are kept,
-    // so a connected device's identity survives New.
+    // Defaults of a new document, the parameters' from their rows
+    // (param_fields.h). The model and the card summary are kept, so a
+    // connected device's identity survives New.
     void Init();
 
     // Takes every entry of aList, in order, and leaves aList empty.

@@ -13,7 +13,10 @@
 //     </Device>
 //   </Root>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <QDateTime>
 
@@ -24,6 +27,7 @@
 #include "common/user_file.h"
 #include "common/utility.h"
 #include "device/device_data.h"
+#include "device/param_fields.h"
 #include "device/xml_file.h"
 #include "l10n/language_str.h"
 
@@ -59,41 +63,58 @@ const TAttrRow<D> FileInfoAttrs[] = {
     {"XMLFileVer", [](const D &) { return QStringLiteral("V1.0"); }, nullptr, TReadBack::No},
 };
 
-#define VZR40_TEXT(Name, Prop) TextProp<D, &D::Prop, &D::Set##Prop>(Name)
-#define VZR40_INT(Name, Prop) IntProp<D, &D::Prop, &D::Set##Prop>(Name)
+// The attributes every device file has: those of places after them came
+// later, and a file written before one of them lacks it.
+constexpr int OriginalAttrPlaces = 26;
 
-// Written in this order; read back with Model first, as files have always been.
-const TAttrRow<D> DeviceAttrs[] = {
-    {"DeviceType", [](const D &) { return QString::fromLatin1(DeviceType); }, nullptr, TReadBack::No},
-    VZR40_TEXT("DevProjectName", ProjectName),
-    VZR40_TEXT("DeviceName", DeviceName),
-    VZR40_INT("MonTime", MonTime),
-    VZR40_INT("CamSwitchTime", CamSwitchTime),
-    VZR40_INT("UnLockTime", UnLockTime),
-    VZR40_INT("WaitTime", WaitTime),
-    VZR40_INT("TalkTime", TalkTime),
-    VZR40_INT("MonSpeak", MonSpeak),
-    VZR40_INT("MonUnLock", MonUnLock),
-    VZR40_INT("UnLockRelay", UnLockRelay),
-    {"WorkVoltage", [](const D &O) { return VoltageText(O.WorkVoltage()); }, nullptr, TReadBack::No},
-    {"StandbyVoltage", [](const D &O) { return VoltageText(O.StandbyVoltage()); }, nullptr, TReadBack::No},
-    VZR40_INT("RingNum", RingNum),
-    TextProp<D, &D::Model, &D::SetModel>("Model", TReadBack::First),
-    VZR40_INT("FDSNTTalking", DSNTTalking),
-    VZR40_INT("FNameListDisplayMode", NameListDisplayMode),
-    VZR40_INT("FDoorplateMode", DoorplateMode),
-    VZR40_INT("FDisplayMode", DisplayMode),
-    VZR40_INT("FDateMode", DateMode),
-    VZR40_INT("FToneVoluem", ToneVoluem),
-    VZR40_INT("FDSIMTalking", DSIMTalking),
-    VZR40_INT("FWorkingMode", WorkingMode),
-    VZR40_INT("FToneSelect", ToneSelect),
-    VZR40_INT("FTimeMode", TimeMode),
-    VZR40_INT("FCardMemory", CardMemory),
-};
+// A parameter's attribute, as its row describes it.
+template <class TRow>
+TAttrRow<D> RowAttr(const TRow &Row)
+{
+    const TReadBack readBack = Row.File.Place > OriginalAttrPlaces ? TReadBack::IfPresent : TReadBack::Yes;
+    if (const auto &f = Row.Int; f.Value)
+        return {Row.File.Name, [f](const D &O) { return QString::number((O.*f.Get)()); },
+                [f](D &O, const QString &V, const char *N, const TAttrSite &S) { (O.*f.Set)(ParseInt(V, N, S)); },
+                readBack};
+    const auto &f = Row.Text;
+    return {Row.File.Name, [f](const D &O) { return AnsiToText((O.*f.Get)()); },
+            [f](D &O, const QString &V, const char *, const TAttrSite &) { (O.*f.Set)(TextToAnsi(V)); }, readBack};
+}
 
-#undef VZR40_TEXT
-#undef VZR40_INT
+template <class TRow>
+void AddRowAttrs(std::vector<std::pair<int, TAttrRow<D>>> &Placed, const std::vector<TRow> &Rows)
+{
+    for (const TRow &row : Rows)
+        if (row.File.Name)
+            Placed.push_back({row.File.Place, RowAttr(row)});
+}
+
+// The attributes of the Device element, in the order written: those of no
+// parameter at their places among the parameters' (TFileAttr::Place). Read
+// back with Model first, as files have always been.
+const std::vector<TAttrRow<D>> &DeviceAttrs()
+{
+    static const std::vector<TAttrRow<D>> attrs = [] {
+        std::vector<std::pair<int, TAttrRow<D>>> placed {
+            {1, {"DeviceType", [](const D &) { return QString::fromLatin1(DeviceType); }, nullptr, TReadBack::No}},
+            {2, TextProp<D, &D::ProjectName, &D::SetProjectName>("DevProjectName")},
+            {3, TextProp<D, &D::DeviceName, &D::SetDeviceName>("DeviceName")},
+            {12, {"WorkVoltage", [](const D &O) { return VoltageText(O.WorkVoltage()); }, nullptr, TReadBack::No}},
+            {13, {"StandbyVoltage", [](const D &O) { return VoltageText(O.StandbyVoltage()); }, nullptr,
+                  TReadBack::No}},
+            {15, TextProp<D, &D::Model, &D::SetModel>("Model", TReadBack::First)},
+        };
+        AddRowAttrs(placed, ParamRows());
+        AddRowAttrs(placed, AdvRows());
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto &A, const auto &B) { return A.first < B.first; });
+        std::vector<TAttrRow<D>> rows;
+        for (auto &p : placed)
+            rows.push_back(std::move(p.second));
+        return rows;
+    }();
+    return attrs;
+}
 
 using N = TNameListItem;
 const TAttrRow<N> NameListAttrs[] = {
@@ -104,7 +125,7 @@ const TAttrRow<N> NameListAttrs[] = {
 
 // Byte texts in the ANSI code page, written as they stand: "01" keeps its zero.
 template <auto Get, auto Set>
-constexpr TAttrRow<TCallTableItem> AnsiProp(const char *Name)
+TAttrRow<TCallTableItem> AnsiProp(const char *Name)
 {
     return {Name, [](const TCallTableItem &O) { return AnsiToText((O.*Get)()); },
             [](TCallTableItem &O, const QString &V, const char *, const TAttrSite &) { (O.*Set)(TextToAnsi(V)); },
@@ -148,7 +169,7 @@ void TDevice_VZR40::SaveToFile(const QString &FileName)
     pugi::xml_node root = doc.append_child("Root");
     WriteAttrs<D>(root.append_child("FileInfo"), *this, FileInfoAttrs);
     pugi::xml_node device = root.append_child("Device");
-    WriteAttrs<D>(device, *this, DeviceAttrs);
+    WriteAttrs<D>(device, *this, DeviceAttrs());
     pugi::xml_node names = device.append_child("NameLists");
     for (const auto &item : FNameList)
         WriteAttrs<N>(names.append_child("NameList"), *item, NameListAttrs);
@@ -181,7 +202,7 @@ void TDevice_VZR40::LoadFromFile(const QString &FileName)
         throw EFileError(Txt::APP_InvalidFile);
 
     FDeviceFile = FileName;
-    ReadAttrs<D>(device, *this, DeviceAttrs, {FileName, QStringLiteral("Device"), 0});
+    ReadAttrs<D>(device, *this, DeviceAttrs(), {FileName, QStringLiteral("Device"), 0});
     // Files written here always have both lists; one left out counts as empty.
     AppendEntries<N>(FindElement(device, "NameLists"), NameListAttrs, FNameList, FileName);
     AppendEntries<C>(FindElement(device, "CallTable"), CallTableAttrs, FCallTableList, FileName);

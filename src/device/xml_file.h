@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 
@@ -45,17 +46,18 @@ QString RequiredAttr(pugi::xml_node Node, const char *Name, const TAttrSite &Sit
 int ParseInt(const QString &Value, const char *Name, const TAttrSite &Site);
 
 enum class TReadBack {
-    No,     // written only
-    First,  // read before the others
+    No,         // written only
+    First,      // read before the others
     Yes,
+    IfPresent,  // read with the others when the file has it (files older than it do not)
 };
 
 // One attribute: its name, how it is written and how it is read back.
 template <class T>
 struct TAttrRow {
     const char *Name;
-    QString (*Write)(const T &);
-    void (*Read)(T &, const QString &Value, const char *Name, const TAttrSite &Site);
+    std::function<QString(const T &)> Write;
+    std::function<void(T &, const QString &Value, const char *Name, const TAttrSite &Site)> Read;
     TReadBack ReadBack;
 };
 
@@ -69,27 +71,32 @@ void WriteAttrs(pugi::xml_node Node, const T &Obj, std::span<const TAttrRow<T>> 
     }
 }
 
-// Reads the attributes marked First, then the others marked Yes, in table
-// order, straight into Obj: a failure leaves what was read before it.
+// Reads the attributes marked First, then the others, in table order,
+// straight into Obj: a failure leaves what was read before it. One marked
+// IfPresent that the node lacks leaves Obj's value.
 template <class T>
 void ReadAttrs(pugi::xml_node Node, T &Obj, std::span<const TAttrRow<T>> Rows, const TAttrSite &Site)
 {
-    for (const TReadBack pass : {TReadBack::First, TReadBack::Yes})
-        for (const TAttrRow<T> &row : Rows)
-            if (row.ReadBack == pass)
-                row.Read(Obj, RequiredAttr(Node, row.Name, Site), row.Name, Site);
+    for (const TAttrRow<T> &row : Rows)
+        if (row.ReadBack == TReadBack::First)
+            row.Read(Obj, RequiredAttr(Node, row.Name, Site), row.Name, Site);
+    for (const TAttrRow<T> &row : Rows) {
+        if (row.ReadBack == TReadBack::Yes
+            || (row.ReadBack == TReadBack::IfPresent && Node.attribute(row.Name)))
+            row.Read(Obj, RequiredAttr(Node, row.Name, Site), row.Name, Site);
+    }
 }
 
 // Rows for properties (Get() / Set()) and for plain fields.
 template <class T, auto Get, auto Set>
-constexpr TAttrRow<T> TextProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
+TAttrRow<T> TextProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
 {
     return {Name, [](const T &O) { return QString((O.*Get)()); },
             [](T &O, const QString &V, const char *, const TAttrSite &) { (O.*Set)(V); }, ReadBack};
 }
 
 template <class T, auto Get, auto Set>
-constexpr TAttrRow<T> IntProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
+TAttrRow<T> IntProp(const char *Name, TReadBack ReadBack = TReadBack::Yes)
 {
     return {Name, [](const T &O) { return QString::number((O.*Get)()); },
             [](T &O, const QString &V, const char *N, const TAttrSite &S) { (O.*Set)(ParseInt(V, N, S)); },
@@ -97,7 +104,7 @@ constexpr TAttrRow<T> IntProp(const char *Name, TReadBack ReadBack = TReadBack::
 }
 
 template <class T, auto Field>
-constexpr TAttrRow<T> TextField(const char *Name)
+TAttrRow<T> TextField(const char *Name)
 {
     return {Name, [](const T &O) { return QString(O.*Field); },
             [](T &O, const QString &V, const char *, const TAttrSite &) { O.*Field = V; }, TReadBack::Yes};

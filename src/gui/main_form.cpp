@@ -48,19 +48,7 @@ TPrompts &ChosenPrompts(TPrompts *Given, std::unique_ptr<TQtPrompts> &Own, std::
 
 TMainForm::TMainForm(TPrompts *Prompts, QWidget *Parent)
     : QMainWindow(Parent),
-      FPrompts(ChosenPrompts(Prompts, FOwnPrompts, FWindowPrompts)),
-      FLanguageItems {{
-          {"MM_Setting_Language_English", &Txt::Language_English, "ENU"},
-          {"MM_Setting_Language_French", &Txt::Language_French, "FRA"},
-          {"MM_Setting_Language_German", &Txt::Language_German, "DEU"},
-          {"MM_Setting_Language_Italian", &Txt::Language_Italian, "ITA"},
-          {"MM_Setting_Language_Portuguese", &Txt::Language_Portuguese, "PTG"},
-          {"MM_Setting_Language_Spanish", &Txt::Language_Spanish, "ESP"},
-          {"MM_Setting_Language_Turkish", &Txt::Language_Turkish, "TRK"},
-          {"MM_Setting_Language_Slovak", &Txt::Language_Slovak, "SKY"},
-          {"MM_Setting_Language_Russian", &Txt::Language_Russian, "RUS"},
-          {"MM_Setting_Language_Czech", &Txt::Language_Czech, "CSY"},
-      }}
+      FPrompts(ChosenPrompts(Prompts, FOwnPrompts, FWindowPrompts))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(ProgramIcon());
@@ -156,15 +144,16 @@ void TMainForm::BuildMenu()
     FMMSettingLanguage = menu(FMMSetting, "MM_Setting_Language");
     FLanguageGroup = new QActionGroup(this);
     FLanguageGroup->setExclusive(true);
-    for (TLanguageItem &item : FLanguageItems) {
-        item.Action = FMMSettingLanguage->addAction(QString());
-        item.Action->setObjectName(QLatin1String(item.Name));
-        item.Action->setCheckable(true);
-        FLanguageGroup->addAction(item.Action);
-        const QString code = QLatin1String(item.Code);
-        connect(item.Action, &QAction::triggered, this, [this, code] { Run([this, code] { SwitchLanguage(code); }); });
+    for (const TLanguage &language : Languages()) {
+        const QString code = QLatin1String(language.Code);
+        QAction *action = FMMSettingLanguage->addAction(language.OwnName);
+        action->setObjectName(QStringLiteral("MM_Setting_Language_") + QLatin1String(language.Name));
+        action->setCheckable(true);
+        FLanguageGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, code] { Run([this, code] { SwitchLanguage(code); }); });
+        FLanguageItems.push_back({code, action});
     }
-    FLanguageItems[0].Action->setChecked(true);
+    FLanguageItems.front().Action->setChecked(true);
 
     FMMHelp = menu(nullptr, "MM_Help");
     FMMHelpContent = action(FMMHelp, "MM_Help_Content", &TMainForm::MM_Help_ContentClick);
@@ -175,7 +164,7 @@ void TMainForm::MarkConfiguredLanguage()
 {
     const QString code = ConfiguredLanguageCode();
     for (TLanguageItem &item : FLanguageItems)
-        if (code.compare(QLatin1String(item.Code), Qt::CaseInsensitive) == 0)
+        if (code.compare(item.Code, Qt::CaseInsensitive) == 0)
             item.Action->setChecked(true);
 }
 
@@ -190,11 +179,9 @@ void TMainForm::ApplyLanguage()
     FMMSetting->setTitle(Txt::Label_MM_Setting);
     FMMSettingCom->setText(Txt::Label_MM_Setting_Com);
     FMMSettingLanguage->setTitle(Txt::Label_MM_Setting_Language);
-    for (TLanguageItem &item : FLanguageItems) {
-        item.Action->setText(*item.Text);
-        item.Action->setVisible(!item.Text->isEmpty()
-                                && LanguageFileExists(LanguageFilePath(QLatin1String(item.Code))));
-    }
+    // A language is offered when its file is there; its name needs none.
+    for (TLanguageItem &item : FLanguageItems)
+        item.Action->setVisible(LanguageFileExists(LanguageFilePath(item.Code)));
     FMMHelp->setTitle(Txt::Label_MM_Help);
     FMMHelpContent->setText(Txt::Label_MM_Help_Content);
     FMMHelpViewLog->setText(Txt::Label_MM_Help_ViewLog);
@@ -336,7 +323,7 @@ void TMainForm::RS485MonTimerTimer()
         break;
     case TLinkStatusBar::TShown::Unlinked:
         FFrame->ShowLinked(false);
-        FFrame->Workspace().ClearDevInfo();
+        FFrame->Workspace().InfoPage().ClearDevInfo();
         break;
     case TLinkStatusBar::TShown::Same:
         break;
@@ -401,7 +388,7 @@ void TMainForm::SwitchLanguage(const QString &Code)
     LoadLanguageFile(LanguageFilePath(GetLanguageCode()));
     LoadLanguageTexts();
     for (TLanguageItem &item : FLanguageItems)
-        if (Code.compare(QLatin1String(item.Code), Qt::CaseInsensitive) == 0)
+        if (Code.compare(item.Code, Qt::CaseInsensitive) == 0)
             item.Action->setChecked(true);
     ApplyLanguage();
     FFrame->ApplyLanguage();

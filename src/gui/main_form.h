@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -71,10 +71,10 @@ protected:
     void dropEvent(QDropEvent *Event) override;
 
 private:
+    // The language menu's items, one per language of Languages(), in its
+    // order.
     struct TLanguageItem {
-        const char *Name;
-        QString *Text;
-        const char *Code;
+        QString Code;
         QAction *Action = nullptr;
     };
 
@@ -129,7 +129,7 @@ private:
     QAction *FMMHelpContent = nullptr;
     QAction *FMMHelpViewLog = nullptr;
     QActionGroup *FLanguageGroup = nullptr;
-    std::array<TLanguageItem, 10> FLanguageItems;
+    std::vector<TLanguageItem> FLanguageItems;
 
     TLinkStatusBar *FLinkBar = nullptr;
     QTimer *FRS485MonTimer = nullptr;

@@ -7,13 +7,34 @@
 
 int LanguageIndex = 0;
 
+const std::vector<TLanguage> &Languages()
+{
+    static const std::vector<TLanguage> list{
+        {"ENU", "English", QStringLiteral("English"), "en", {}},
+        {"CHS", "ChineseSimplified", QStringLiteral("简体中文"), "zh", {QStringLiteral("CN"), QStringLiteral("SG")}},
+        {"CHT", "ChineseTraditional", QStringLiteral("繁體中文"), "zh",
+         {QStringLiteral("TW"), QStringLiteral("HK"), QStringLiteral("MO")}},
+        {"DEU", "German", QStringLiteral("Deutsch"), "de", {}},
+        {"ESP", "Spanish", QStringLiteral("Español"), "es", {}},
+        {"FRA", "French", QStringLiteral("Français"), "fr", {}},
+        {"ITA", "Italian", QStringLiteral("Italiano"), "it", {}},
+        {"PTG", "Portuguese", QStringLiteral("Português"), "pt", {}},
+        {"RUS", "Russian", QStringLiteral("Русский"), "ru", {}},
+        {"TRK", "Turkish", QStringLiteral("Türkçe"), "tr", {}},
+        {"SKY", "Slovak", QStringLiteral("Slovenčina"), "sk", {}},
+        {"CSY", "Czech", QStringLiteral("Čeština"), "cs", {}},
+    };
+    return list;
+}
+
 const QStringList &LanguageList()
 {
-    static const QStringList list{
-        QStringLiteral("ENU"), QStringLiteral("CHS"), QStringLiteral("CHT"), QStringLiteral("DEU"),
-        QStringLiteral("ESP"), QStringLiteral("FRA"), QStringLiteral("ITA"), QStringLiteral("PTG"),
-        QStringLiteral("RUS"), QStringLiteral("TRK"), QStringLiteral("SKY"), QStringLiteral("CSY"),
-    };
+    static const QStringList list = [] {
+        QStringList codes;
+        for (const TLanguage &language : Languages())
+            codes << QLatin1String(language.Code);
+        return codes;
+    }();
     return list;
 }
 
@@ -47,23 +68,10 @@ QString LanguageCodeForLocale(QStringView LocaleName)
     const QString language = (sep >= 0 ? name.left(sep) : name).toString().toLower();
     const QString territory = sep >= 0 ? name.mid(sep + 1).toString().toUpper() : QString();
 
-    struct TEntry {
-        const char *Language;
-        const char *Code;
-    };
-    static const TEntry plain[] = {
-        {"en", "ENU"}, {"de", "DEU"}, {"fr", "FRA"}, {"es", "ESP"}, {"it", "ITA"}, {"pt", "PTG"},
-        {"ru", "RUS"}, {"tr", "TRK"}, {"sk", "SKY"}, {"cs", "CSY"},
-    };
-    for (const TEntry &e : plain)
-        if (language == QLatin1String(e.Language))
-            return QLatin1String(e.Code);
-    if (language == QLatin1String("zh")) {
-        if (territory == QLatin1String("CN") || territory == QLatin1String("SG"))
-            return QStringLiteral("CHS");
-        if (territory == QLatin1String("TW") || territory == QLatin1String("HK") || territory == QLatin1String("MO"))
-            return QStringLiteral("CHT");
-    }
+    for (const TLanguage &entry : Languages())
+        if (language == QLatin1String(entry.Locale)
+            && (entry.Territories.isEmpty() || entry.Territories.contains(territory)))
+            return QLatin1String(entry.Code);
     return QString();
 }
 

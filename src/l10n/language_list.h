@@ -1,11 +1,29 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-// The language codes the program knows, in a fixed order; position 0
-// ("ENU") is the fallback.
+// A language the program knows, all that is known of it in one row: its
+// code (the file "Language." + code), its name in English (the language
+// menu's item is MM_Setting_Language_ + Name), its name in itself (the
+// item's text, so a user who cannot read the current language still finds
+// their own), and the POSIX locales that choose it (language, and the
+// territories when only some of them do).
+struct TLanguage {
+    const char *Code;
+    const char *Name;
+    QString OwnName;
+    const char *Locale;
+    QStringList Territories;
+};
+
+// In a fixed order; position 0 ("ENU") is the fallback.
+const std::vector<TLanguage> &Languages();
+
+// The codes of Languages(), in its order.
 const QStringList &LanguageList();
 
 // Position of the current language in LanguageList.

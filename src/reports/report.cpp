@@ -11,7 +11,7 @@
 
 TReportHeader ReportHeaderOf(const TDeviceWorkspace &Workspace, const QDateTime &RunTime)
 {
-    const TDeviceInfoTexts texts = Workspace.DeviceInfoTexts();
+    const TDeviceInfoTexts texts = Workspace.InfoPage().DeviceInfoTexts();
     return {texts.Model, texts.Serial, RunTime, QString()};
 }
 

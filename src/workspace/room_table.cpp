@@ -256,6 +256,78 @@ void TRoomTablePage::CollectCallTable()
     FContext.Device.SetCallTableList(::CollectCallTable(Query_RoomTable));
 }
 
+void TRoomTablePage::ReadNameList()
+{
+    const QString slotMap = ReadNameSlots();
+    TNameList names;
+    for (int n = 1; n <= RoomTableRows; ++n) {
+        FContext.Prompts.SetStatusText(QString(Txt::APP_UploadingNameList).replace(QLatin1String("%d"), QString::number(n)));
+        if (slotMap.at(n - 1) == QLatin1Char('1'))
+            names.push_back(ReadNameEntry(n));
+        FContext.Prompts.StepProgress(-1);
+    }
+    FContext.Device.SetNameList(names);
+    FContext.Prompts.StepProgress(-1);
+    ShowNameList();
+    FContext.Prompts.StepProgress(-1);
+}
+
+QString TRoomTablePage::ReadNameSlots()
+{
+    QString slotMap(RoomTableRows, QLatin1Char('0'));
+    TDeviceCmd_34_S cmd;
+    const auto reply = ReadOrAbort<TDeviceCmd_34_R>(FContext, cmd);
+    for (int n = 1; n <= RoomTableRows; ++n)
+        if (reply->FrameExists(AddressOnWire(n)))
+            slotMap[n - 1] = QLatin1Char('1');
+    return slotMap;
+}
+
+std::unique_ptr<TNameListItem> TRoomTablePage::ReadNameEntry(int RoomAddr)
+{
+    TDeviceCmd_36_S cmd;
+    cmd.SetFrameType(TagFrame::NameEntry);
+    cmd.SetNameListAddr(std::uint8_t(AddressOnWire(RoomAddr)));
+    const auto reply = ReadOrAbort<TDeviceCmd_36_R>(FContext, cmd);
+    auto item = std::make_unique<TNameListItem>();
+    item->SetRoomAddr(RoomAddr);
+    QString roomNo;
+    QString ownerName;
+    SplitNameText(reply->NameStr(), roomNo, ownerName);
+    item->SetRoomNo(roomNo);
+    item->SetOwnerName(ownerName);
+    return item;
+}
+
+void TRoomTablePage::ReadCallTable()
+{
+    FContext.Prompts.SetStatusText(Txt::APP_UploadingCallTable);
+    const int count = ReadCallTableCount();
+    TCallTableList list;
+    // The bar stands still here; the window still repaints between chunks.
+    for (int start = 0; start < count; start += CallTableChunk) {
+        FContext.Prompts.LetWindowRepaint();
+        ReadCallTableChunk(start, list);
+    }
+    FContext.Device.SetCallTableList(list);
+    ShowCallTable();
+}
+
+int TRoomTablePage::ReadCallTableCount()
+{
+    TDeviceCmd_84_S cmd;
+    return ReadOrAbort<TDeviceCmd_84_R>(FContext, cmd)->TableCount();
+}
+
+void TRoomTablePage::ReadCallTableChunk(int Start, TCallTableList &List)
+{
+    TDeviceCmd_83_S cmd;
+    cmd.SetStartPos(Start);
+    const auto reply = ReadOrAbort<TDeviceCmd_83_R>(FContext, cmd);
+    for (int i = 0; i < reply->ItemCount(); ++i)
+        List.push_back(reply->TableItem(i).Clone());
+}
+
 void TRoomTablePage::Btn_DownloadRoomTableClick()
 {
     TPrompts &prompts = FContext.Prompts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -69,6 +71,18 @@ public:
     void ShowCallTable();
     void CollectNameList();
     void CollectCallTable();
+
+    // The Upload steps: the name list (the slot map, then each name held)
+    // and the call table (its count, then chunks of seven), each into the
+    // record and the table.
+    void ReadNameList();
+    // 32 characters "0" / "1", character n for address n.
+    QString ReadNameSlots();
+    std::unique_ptr<TNameListItem> ReadNameEntry(int RoomAddr);
+    void ReadCallTable();
+    int ReadCallTableCount();
+    // Appends copies of the entries from Start (counted from 0).
+    void ReadCallTableChunk(int Start, TCallTableList &List);
 
     void Btn_DownloadRoomTableClick();
     // Unbroken, when given, hears of every entry written.

@@ -4,16 +4,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "common/errors.h"
 #include "common/my_field.h"
 #include "common/prompts.h"
 #include "common/user_file.h"
 #include "l10n/language_str.h"
+#include "device/param_fields.h"
 #include "protocol/commands_param.h"
-#include "workspace/custom_label.h"
 
 namespace {
+
+constexpr int UploadProgressMax = 41;
 
 TFileDialogOptions OpenDialog()
 {
@@ -53,6 +56,7 @@ TGivenFileKind GivenFileKind(const QString &FileName)
 TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TPrompts &Prompts)
     : FContext {Link, FDevice, Prompts},
       FCards(FContext),
+      FInfoPage(FContext, FCards),
       FParamPage(FContext),
       FAdvParamPage(FContext),
       FRoomTablePage(FContext),
@@ -63,7 +67,6 @@ TDeviceWorkspace::TDeviceWorkspace(TDeviceLink &Link, TPrompts &Prompts)
 {
     FDevice.SetModel(QString());
     FRoomTablePage.BuildRoomTable();
-    FCusLabelList = LoadCusLabelList(CusLabelFileName());
 }
 
 void TDeviceWorkspace::Start()
@@ -81,13 +84,20 @@ void TDeviceWorkspace::SetDocumentTitle(const QString &Name)
     FDocumentView->SetDocumentTitle(FDocumentTitle);
 }
 
-void TDeviceWorkspace::NewDevice()
+void TDeviceWorkspace::ShowAll()
 {
-    FDevice.Init();
     FParamPage.ShowParams();
+    FInfoPage.ShowTags();
     FAdvParamPage.ShowAdvParams();
     FRoomTablePage.ShowNameList();
     FRoomTablePage.ShowCallTable();
+}
+
+// The Information page keeps showing the door station that is linked.
+void TDeviceWorkspace::NewDevice()
+{
+    FDevice.Init();
+    ShowAll();
     SetDocumentTitle(Txt::APP_UnNamed);
     FContext.DataChanged = false;
 }
@@ -122,11 +132,8 @@ void TDeviceWorkspace::OpenDeviceFile(const QString &FileName)
     } catch (const EConvertError &e) {
         FContext.Prompts.ShowErrorAbort(e.Message());
     }
-    ShowDeviceInfo();
-    FParamPage.ShowParams();
-    FAdvParamPage.ShowAdvParams();
-    FRoomTablePage.ShowNameList();
-    FRoomTablePage.ShowCallTable();
+    FInfoPage.ShowDeviceInfo();
+    ShowAll();
     SetDocumentTitle(QDir::toNativeSeparators(FileName));
     FContext.DataChanged = false;
 }
@@ -202,6 +209,7 @@ void TDeviceWorkspace::SaveDeviceFile(const QString &FileName)
 void TDeviceWorkspace::CollectAll()
 {
     FParamPage.CollectParams();
+    FInfoPage.CollectTags();
     FAdvParamPage.CollectAdvParams();
     FRoomTablePage.CollectNameList();
     FRoomTablePage.CollectCallTable();
@@ -210,84 +218,63 @@ void TDeviceWorkspace::CollectAll()
 void TDeviceWorkspace::CheckNewDevice()
 {
     const QString oldSerial = FDevice.Serial();
-    ReadDeviceIdentity();
+    FInfoPage.ReadDeviceIdentity();
     if (FDevice.Serial() != oldSerial && FContext.Prompts.ConfirmYesNo(Txt::APP_ReadNewDevice)) {
         Btn_UploadClick();
         return;
     }
     const TDeviceOperation operation(FContext);
-    ReadAccessSummary();
-}
-
-void TDeviceWorkspace::ReadDeviceIdentity()
-{
-    const TDeviceOperation operation(FContext);
-    TDeviceCmd_31_S cmd;
-    const auto reply = ExecuteForReply<TDeviceCmd_31_R>(FContext.Link, cmd);
-    if (!reply)
-        FContext.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
-    StoreIdentity(*reply);
-    ShowDeviceInfo();
-}
-
-void TDeviceWorkspace::StoreIdentity(const TDeviceCmd_31_R &Reply)
-{
-    FDevice.SetHDVersion(Reply.HDVersion());
-    FDevice.SetSoftVersion(Reply.SoftVersion());
-    FDevice.SetSerial(Reply.Serial());
-    FDevice.SetWorkVoltage(Reply.WorkVoltage());
-    FDevice.SetStandbyVoltage(Reply.StandbyVoltage());
-    FDevice.SetModel(Reply.Modal());
-}
-
-QString DeviceVoltageText(double Voltage)
-{
-    if (!(Voltage > 0))
-        return Txt::APP_Unknown;
-    return QString::asprintf("%5.2f", Voltage);
-}
-
-TDeviceInfoTexts TDeviceWorkspace::DeviceInfoTexts() const
-{
-    TDeviceInfoTexts t;
-    t.Model = CustomLabel(FCusLabelList, FDevice.Model());
-    t.HDVersion = CustomLabel(FCusLabelList, FDevice.HDVersion());
-    t.SoftVersion = CustomLabel(FCusLabelList, FDevice.SoftVersion());
-    t.Serial = FDevice.Serial();
-    t.WorkVoltage = DeviceVoltageText(FDevice.WorkVoltage());
-    t.StandbyVoltage = DeviceVoltageText(FDevice.StandbyVoltage());
-    if (FDevice.HaveAccess()) {
-        t.AccessControl = Txt::APP_Support;
-        t.AccessCardNumber = QString::number(FDevice.CardCount());
-    } else {
-        t.AccessControl = Txt::APP_NotSupport;
-        t.AccessCardNumber = QStringLiteral("0");
-    }
-    return t;
-}
-
-TDeviceInfoTexts TDeviceWorkspace::UnknownDeviceInfoTexts()
-{
-    const QString u = Txt::APP_Unknown;
-    return {u, u, u, u, u, u, u, u};
-}
-
-void TDeviceWorkspace::ShowDeviceInfo()
-{
-    FInfoView->ShowDeviceInfo(DeviceInfoTexts());
-}
-
-void TDeviceWorkspace::ClearDevInfo()
-{
-    FInfoView->ShowDeviceInfo(UnknownDeviceInfoTexts());
+    FInfoPage.ReadAccessSummary();
 }
 
 void TDeviceWorkspace::ApplyLanguage()
 {
-    if (!FDevice.Model().isEmpty())
-        ShowDeviceInfo();
-    else
-        ClearDevInfo();
+    FInfoPage.ApplyLanguage();
+}
+
+void TDeviceWorkspace::Btn_UploadClick()
+{
+    if (!FContext.DeviceLinked())
+        return;
+    const TDeviceOperation operation(FContext);
+    // The progress bar and its status text go on every exit.
+    const auto display = qScopeGuard([this] {
+        FContext.Prompts.HideProgress();
+        FContext.Prompts.SetStatusText(QString());
+    });
+    ReadAllFromDevice();
+}
+
+void TDeviceWorkspace::ReadAllFromDevice()
+{
+    FContext.Prompts.SetProgressMax(UploadProgressMax);
+    FContext.Prompts.StepProgress(0);
+    ReadDeviceProperty();
+    FAdvParamPage.ReadAdvParams();
+    FInfoPage.ReadAccessSummary();
+    // Here rather than in the step: CheckNewDevice reads the summary alone
+    // and must not leave a progress bar showing.
+    FContext.Prompts.StepProgress(-1);
+    FInfoPage.ReadProjectName();
+    FInfoPage.ReadDeviceName();
+    FRoomTablePage.ReadNameList();
+    FContext.Prompts.StepProgress(-1);
+    FRoomTablePage.ReadCallTable();
+    FContext.Prompts.HideProgress();
+    FContext.Prompts.ShowInfo(Txt::APP_UploadSucc);
+}
+
+void TDeviceWorkspace::ReadDeviceProperty()
+{
+    FContext.Prompts.SetStatusText(Txt::APP_UploadingDevProperty);
+    TDeviceCmd_31_S cmd;
+    const auto reply = ReadOrAbort<TDeviceCmd_31_R>(FContext, cmd);
+    StoreParamReply(FDevice, *reply);
+    FInfoPage.StoreIdentity(*reply);
+    FInfoPage.ShowDeviceInfo();
+    FParamPage.ShowParams();
+    FContext.MarkChanged();
+    FContext.Prompts.StepProgress(-1);
 }
 
 bool TDeviceWorkspace::WorkPageChanging(TWorkPage From)
@@ -296,11 +283,6 @@ bool TDeviceWorkspace::WorkPageChanging(TWorkPage From)
         return true;
     RunAction([this] { FTracePage.Btn_StopTraceClick(); });
     return !FTracePage.StopTraceEnabled();
-}
-
-bool TDeviceWorkspace::UploadVisibleOn(TWorkPage Page)
-{
-    return Page != TWorkPage::Debug && Page != TWorkPage::Trace && Page != TWorkPage::Access;
 }
 
 bool TDeviceWorkspace::RunAction(const std::function<void()> &Action)

@@ -11,14 +11,16 @@
 #include "workspace/card_file_page.h"
 #include "workspace/card_ops.h"
 #include "workspace/debug_page.h"
+#include "workspace/advparam_page.h"
 #include "workspace/device_card_page.h"
-#include "workspace/params_page.h"
+#include "workspace/info_page.h"
+#include "workspace/param_page.h"
 #include "workspace/room_table.h"
 #include "workspace/trace_page.h"
 #include "workspace/workspace_context.h"
 #include "workspace/workspace_view.h"
 
-// Pages of the workspace, in tab order.
+// Pages of the workspace. The window's tab table puts them in tab order.
 enum class TWorkPage { Info, Param, AdvParam, Access, RoomTable, Debug, Trace };
 
 // What a file handed to the program (named when it starts, dropped on the
@@ -27,11 +29,9 @@ enum class TWorkPage { Info, Param, AdvParam, Access, RoomTable, Debug, Trace };
 enum class TGivenFileKind { Device, Cards, Unknown };
 TGivenFileKind GivenFileKind(const QString &FileName);
 
-class TDeviceCmd_31_R;
-
 // The device workspace without its windows: the document (the device record
-// and its file), the Information page, Upload, and the pages with every
-// operation behind their buttons, one function per step. Messages,
+// and its file), Upload, and the pages with every operation behind their
+// buttons, one function per step. Messages,
 // questions, progress and file choices go through the prompts port given
 // here; a failed step ends its operation with ShowErrorAbort (ESilentAbort),
 // and what was done before it stays.
@@ -49,9 +49,8 @@ public:
     TDeviceWorkspace(const TDeviceWorkspace &) = delete;
     TDeviceWorkspace &operator=(const TDeviceWorkspace &) = delete;
 
-    // The windows of the document's title and of the Information page.
+    // The window of the document's title.
     void SetDocumentView(TDocumentView &View) { FDocumentView = &View; }
-    void SetInfoView(TInfoView &View) { FInfoView = &View; }
     // Once the views are attached: the defaults of a new workspace shown.
     void Start();
 
@@ -65,6 +64,8 @@ public:
     bool OperationRunning() const { return FContext.OperationRunning(); }
 
     TCardOperations &Cards() { return FCards; }
+    TInfoPage &InfoPage() { return FInfoPage; }
+    const TInfoPage &InfoPage() const { return FInfoPage; }
     TParamPage &ParamPage() { return FParamPage; }
     TAdvParamPage &AdvParamPage() { return FAdvParamPage; }
     TRoomTablePage &RoomTablePage() { return FRoomTablePage; }
@@ -73,7 +74,6 @@ public:
     TDebugPage &DebugPage() { return FDebugPage; }
     TTracePage &TracePage() { return FTracePage; }
 
-    const std::optional<QStringList> &CusLabelList() const { return FCusLabelList; }
     // The title last set: "VZR40-Config - UnNamed" or with the file name.
     QString DocumentTitle() const { return FDocumentTitle; }
 
@@ -105,44 +105,22 @@ public:
     void SaveDeviceFile(const QString &FileName);
     void CollectAll();
 
-    // ---- Information page
-
     // A door station was just found: its identity, then Upload when it is
     // another one and the user agrees, else the card summary.
     void CheckNewDevice();
-    void ReadDeviceIdentity();
-    void ShowDeviceInfo();
-    void ClearDevInfo();
     // The last step of the windows' ApplyLanguage.
     void ApplyLanguage();
-    // What ShowDeviceInfo puts on the Information page.
-    TDeviceInfoTexts DeviceInfoTexts() const;
-    static TDeviceInfoTexts UnknownDeviceInfoTexts();
 
-    // ---- Upload
+    // ---- Upload: every step reads into the record and shows it on its page
 
     void Btn_UploadClick();
     void ReadAllFromDevice();
+    // 0x31: the Parameter page and the door station's identity.
     void ReadDeviceProperty();
-    void ReadAdvParams();
-    void ReadAccessSummary();
-    void ReadProjectName();
-    void ReadDeviceName();
-    void ReadNameList();
-    // 32 characters "0" / "1", character n for address n.
-    QString ReadNameSlots();
-    std::unique_ptr<TNameListItem> ReadNameEntry(int RoomAddr);
-    void ReadCallTable();
-    int ReadCallTableCount();
-    // Appends copies of the entries from Start (counted from 0).
-    void ReadCallTableChunk(int Start, TCallTableList &List);
-
-    // ---- page switching
 
     // Before leaving From: a running trace is stopped first; false when
     // the stop failed and the page has to stay in front.
     bool WorkPageChanging(TWorkPage From);
-    static bool UploadVisibleOn(TWorkPage Page);
 
     // Runs a user action the way the windows' handlers do: a silent abort
     // ends it quietly, any other error is shown through this workspace's
@@ -151,14 +129,14 @@ public:
 
 private:
     void SetDocumentTitle(const QString &Name);
-    // Model, versions, serial number and voltages of a 0x31 reply.
-    void StoreIdentity(const TDeviceCmd_31_R &Reply);
+    // Every page from the record.
+    void ShowAll();
 
     TDevice_VZR40 FDevice;
     TWorkspaceContext FContext;
     TDocumentView *FDocumentView = &FContext.NoWindow;
-    TInfoView *FInfoView = &FContext.NoWindow;
     TCardOperations FCards;
+    TInfoPage FInfoPage;
     TParamPage FParamPage;
     TAdvParamPage FAdvParamPage;
     TRoomTablePage FRoomTablePage;
@@ -166,13 +144,8 @@ private:
     TDeviceCardPage FDeviceCardPage;
     TDebugPage FDebugPage;
     TTracePage FTracePage;
-    std::optional<QStringList> FCusLabelList;
     QString FDocumentTitle;
 };
-
-// A supply voltage of the door station as the Information page shows it:
-// 12.5 -> "12.50", 9.8 -> " 9.80", 0 or below -> "Unknown".
-QString DeviceVoltageText(double Voltage);
 
 // Runs a user action: a silent abort ends it quietly, any other error is
 // shown with Prompts. True when it ran to its end.

@@ -11,6 +11,11 @@ QString CodePageError(const QString &Field, const QString &Text)
     return Txt::APP_TextNotInCodePage.arg(Field, Text, QString::number(WindowsCodePage(AnsiCodePage())), missing);
 }
 
+void ReadFailed(TWorkspaceContext &Context)
+{
+    Context.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
+}
+
 void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut)
 {
     if (TimeOut > 0)

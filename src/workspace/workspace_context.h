@@ -116,6 +116,18 @@ std::unique_ptr<TReply> ExecuteForReply(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
     return ReplyAs<TReply>(std::move(result.ReturnCmd));
 }
 
+// A read step: the reply of the expected class, or "Upload failed,Please
+// try again!" and the operation ends.
+[[noreturn]] void ReadFailed(TWorkspaceContext &Context);
+template <class TReply>
+std::unique_ptr<TReply> ReadOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd)
+{
+    auto reply = ExecuteForReply<TReply>(Context.Link, Cmd);
+    if (!reply)
+        ReadFailed(Context);
+    return reply;
+}
+
 // A command without a data reply: the acknowledgement alone decides.
 inline bool ExecuteNoReply(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
 {

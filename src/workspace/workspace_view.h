@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "workspace/params_page.h"
+#include "device/param_values.h"
 
 enum class TCardViewMode { View, Delete, Download };
 
@@ -38,18 +38,13 @@ public:
     virtual void SetDocumentTitle(const QString &Title) = 0;
 };
 
-// Information page: the eight value labels (all "Unknown" when cleared).
+// Information page: the eight value labels (all "Unknown" when cleared)
+// and the two tag edits. Collecting first commits any value still being
+// typed.
 class TInfoView {
 public:
     virtual ~TInfoView() = default;
     virtual void ShowDeviceInfo(const TDeviceInfoTexts &Texts) = 0;
-};
-
-// The two tag edits of the Information page, behind TParamPage.
-// Collecting first commits any value still being typed.
-class TTagView {
-public:
-    virtual ~TTagView() = default;
     virtual void ShowTags(const TTagValues &Values) = 0;
     virtual TTagValues CollectTags() = 0;
 };
@@ -140,7 +135,6 @@ public:
 // added.
 class TNoWindow final : public TDocumentView,
                         public TInfoView,
-                        public TTagView,
                         public TParamView,
                         public TAdvParamView,
                         public TRoomTableView,

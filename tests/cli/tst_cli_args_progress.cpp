@@ -88,8 +88,9 @@ private slots:
         QCOMPARE(parsed.Has(QStringLiteral("--yes")), yes);
     }
 
-    // Only a check or a trace told to write a .pdf starts Qt GUI; anything
-    // else must run without it, and a report without it could not be drawn.
+    // Only a command that may write a PDF (check, trace) told to write a
+    // .pdf starts Qt GUI; anything else must run without it, and a report
+    // without it could not be drawn.
     void writesPdf_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -109,6 +110,14 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, pdf);
         QCOMPARE(Cli::WritesPdf(args), pdf);
+    }
+
+    // A command that offers a PDF report declares it in its row; one that
+    // did not would draw the report without a GUI, its text missing.
+    void pdfCommandsDeclareIt()
+    {
+        for (const Cli::TCommand &c : Cli::Commands())
+            QVERIFY2(c.MayWritePdf == c.Synopsis.contains(QLatin1String(".pdf")), qPrintable(c.Name));
     }
 
     void addressRange_data()

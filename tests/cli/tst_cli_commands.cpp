@@ -16,6 +16,7 @@
 #include "common/scripted_prompts.h"
 #include "support/fake_view.h"
 #include "support/pdf_text.h"
+#include "support/station_rows.h"
 #include "support/test_util.h"
 #include "workspace/card_ops.h"
 #include "workspace/workspace.h"
@@ -121,50 +122,54 @@ TSimState Other()
     return s;
 }
 
-void CopyParams(const TSimState &From, TSimState &To)
+// A parameter group downloaded from a device file, as its rows say: the
+// file's values for the fields it carries, the door station's own for the
+// rest, written with the group's command.
+template <class TRow>
+void CopyRowGroup(const std::vector<TRow> &Rows, bool (*Write)(TSimState &, const TDevice_VZR40 &),
+                  const QString &FileName, TSimState &To)
 {
-    To.MonTime = From.MonTime;
-    To.CamSwitchTime = From.CamSwitchTime;
-    To.WaitTime = From.WaitTime;
-    To.TalkTime = From.TalkTime;
-    To.UnlockTime = From.UnlockTime;
-    To.MonSpeak = From.MonSpeak;
-    To.MonUnLock = From.MonUnLock;
-    To.UnlockRelay = From.UnlockRelay;
-    To.RingNum = From.RingNum;
+    TDevice_VZR40 device;
+    QVERIFY(ReadParamGroups(To, device));
+    TDevice_VZR40 file;
+    file.LoadFromFile(FileName);
+    for (const TRow &row : Rows) {
+        if (!row.File.Name)
+            continue;
+        if (row.Int.Value)
+            (device.*row.Int.Set)((file.*row.Int.Get)());
+        else
+            (device.*row.Text.Set)((file.*row.Text.Get)());
+    }
+    QVERIFY(Write(To, device));
 }
 
-// The advanced values a device file carries; the unlock codes, the input
-// mode and the room table mode are not in it.
-void CopyAdvanced(const TSimState &From, TSimState &To)
+void CopyParams(const TSimState &, const QString &FileName, TSimState &To)
 {
-    To.CardMemory = From.CardMemory;
-    To.DoorplateMode = From.DoorplateMode;
-    To.DSIMTalking = From.DSIMTalking;
-    To.DSNTTalking = From.DSNTTalking;
-    To.ToneSelect = From.ToneSelect;
-    To.ToneVoluem = From.ToneVoluem;
-    To.DateMode = From.DateMode;
-    To.TimeMode = From.TimeMode;
-    To.NameListDisplayMode = From.NameListDisplayMode;
-    To.WorkingMode = From.WorkingMode;
-    To.DisplayMode = From.DisplayMode;
+    CopyRowGroup(ParamRows(), &WriteParams, FileName, To);
 }
 
-void CopyTags(const TSimState &From, TSimState &To)
+void CopyAdvanced(const TSimState &, const QString &FileName, TSimState &To)
+{
+    CopyRowGroup(AdvRows(), &WriteAdvParams, FileName, To);
+}
+
+void CopyTags(const TSimState &From, const QString &, TSimState &To)
 {
     To.ProjectName = From.ProjectName;
     To.DeviceName = From.DeviceName;
 }
 
-void CopyRoomTable(const TSimState &From, TSimState &To)
+void CopyRoomTable(const TSimState &From, const QString &, TSimState &To)
 {
     for (int i = 0; i < 32; ++i)
         To.Names[i] = From.Names[i];
     To.RoomTable = From.RoomTable;
 }
 
-using TCopyGroup = void (*)(const TSimState &, TSimState &);
+// What a download of a group of the device file, written from the door
+// station State, leaves on a door station that held To.
+using TCopyGroup = void (*)(const TSimState &State, const QString &FileName, TSimState &To);
 
 QStringList CardLines(const QList<TSimCard> &Cards)
 {
@@ -492,7 +497,7 @@ private slots:
         QVERIFY2(run.Err.contains("Download success!"), run.Err.constData());
 
         TSimState expected = before;
-        copy(file, expected);
+        copy(file, fileName, expected);
         const TSimState after = FSim->State();
         expected.Clock = after.Clock;
         expected.ClockWeekDay = after.ClockWeekDay;

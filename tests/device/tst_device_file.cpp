@@ -6,7 +6,9 @@
 #include "common/errors.h"
 #include "common/utility.h"
 #include "device/device_data.h"
+#include "device/xml_file.h"
 #include "file_helpers.h"
+#include "support/param_rows.h"
 
 Q_DECLARE_METATYPE(TFileForm)
 
@@ -20,23 +22,16 @@ QString Text(bool V) { return V ? QStringLiteral("true") : QStringLiteral("false
 QString Text(const QString &V) { return V; }
 QString Text(const QByteArray &V) { return QString::fromLatin1(V.toHex()); }
 
-// Every field of the record, to tell whether anything changed.
+// Every field of the record, to tell whether anything changed: the
+// parameters' by their rows, then the others and the lists.
 QStringList Snapshot(const TDevice_VZR40 &D)
 {
-    QStringList s;
+    QStringList s = ParamFieldLines(D);
 #define VZR40_FIELD(Prop) s << QStringLiteral(#Prop "=") + Text(D.Prop());
-    VZR40_FIELD(MonTime) VZR40_FIELD(CamSwitchTime) VZR40_FIELD(ProjectName)
-    VZR40_FIELD(DeviceName) VZR40_FIELD(UnLockTime) VZR40_FIELD(WaitTime) VZR40_FIELD(TalkTime)
-    VZR40_FIELD(MonSpeak) VZR40_FIELD(MonUnLock) VZR40_FIELD(SoftVersion) VZR40_FIELD(Model)
-    VZR40_FIELD(Serial) VZR40_FIELD(HDVersion) VZR40_FIELD(DeviceFile) VZR40_FIELD(UnLockRelay)
-    VZR40_FIELD(CardCount) VZR40_FIELD(HaveAccess) VZR40_FIELD(MCard_Del) VZR40_FIELD(MCard_Add)
-    VZR40_FIELD(StandbyVoltage) VZR40_FIELD(WorkVoltage) VZR40_FIELD(RingNum) VZR40_FIELD(DSNTTalking)
-    VZR40_FIELD(NameListDisplayMode) VZR40_FIELD(DoorplateMode) VZR40_FIELD(DisplayMode)
-    VZR40_FIELD(DateMode) VZR40_FIELD(ToneVoluem) VZR40_FIELD(DSIMTalking) VZR40_FIELD(WorkingMode)
-    VZR40_FIELD(ToneSelect) VZR40_FIELD(TimeMode) VZR40_FIELD(CardMemory) VZR40_FIELD(Language)
-    VZR40_FIELD(RoomTableMode) VZR40_FIELD(SuccCallCount) VZR40_FIELD(Unlockcode2)
-    VZR40_FIELD(TotalCallCount) VZR40_FIELD(Unlockcode1) VZR40_FIELD(MRAddr) VZR40_FIELD(UnLockCount)
-    VZR40_FIELD(InputMode)
+    VZR40_FIELD(ProjectName) VZR40_FIELD(DeviceName) VZR40_FIELD(SoftVersion) VZR40_FIELD(Model)
+    VZR40_FIELD(Serial) VZR40_FIELD(HDVersion) VZR40_FIELD(DeviceFile) VZR40_FIELD(CardCount)
+    VZR40_FIELD(HaveAccess) VZR40_FIELD(MCard_Del) VZR40_FIELD(MCard_Add) VZR40_FIELD(StandbyVoltage)
+    VZR40_FIELD(WorkVoltage)
 #undef VZR40_FIELD
     for (const auto &n : D.NameList())
         s << QStringLiteral("name=%1|%2|%3").arg(n->OwnerName()).arg(n->RoomAddr()).arg(n->RoomNo());
@@ -74,16 +69,11 @@ void AddCall(TCallTableList &L, const QByteArray &UserCode, const QByteArray &Ro
 // Every field away from its default, names that need escaping.
 void Fill(TDevice_VZR40 &D)
 {
-    D.SetMonTime(45); D.SetCamSwitchTime(20); D.SetProjectName(QStringLiteral("Résidence \"Zürich\""));
-    D.SetDeviceName(QStringLiteral("Корпус Б")); D.SetUnLockTime(3); D.SetWaitTime(40); D.SetTalkTime(120);
-    D.SetMonSpeak(0); D.SetMonUnLock(2); D.SetUnLockRelay(1); D.SetRingNum(4); D.SetModel(QStringLiteral("VZR40"));
-    D.SetDSNTTalking(1); D.SetNameListDisplayMode(1); D.SetDoorplateMode(1); D.SetDisplayMode(1);
-    D.SetDateMode(1); D.SetToneVoluem(15); D.SetDSIMTalking(1); D.SetWorkingMode(1); D.SetToneSelect(12);
-    D.SetTimeMode(1); D.SetCardMemory(1);
+    SetDistinctValues(D);
+    D.SetProjectName(QStringLiteral("Résidence \"Zürich\""));
+    D.SetDeviceName(QStringLiteral("Корпус Б")); D.SetModel(QStringLiteral("VZR40"));
     D.SetWorkVoltage(13.5); D.SetStandbyVoltage(18.65); D.SetSoftVersion(QStringLiteral("V2.1"));
-    D.SetHDVersion(QStringLiteral("H1")); D.SetSerial(QStringLiteral("123456")); D.SetLanguage(8);
-    D.SetRoomTableMode(1); D.SetUnlockcode1("1234"); D.SetUnlockcode2("5678"); D.SetInputMode("11111111");
-    D.SetMRAddr("03"); D.SetTotalCallCount(10); D.SetSuccCallCount(9); D.SetUnLockCount(8);
+    D.SetHDVersion(QStringLiteral("H1")); D.SetSerial(QStringLiteral("123456"));
     D.SetCardCount(3); D.SetHaveAccess(true); D.SetMCard_Add(QStringLiteral("00000001"));
     D.SetMCard_Del(QStringLiteral("00000002"));
 
@@ -266,14 +256,11 @@ private slots:
         QCOMPARE(b.ProjectName(), a.ProjectName());
         QCOMPARE(b.DeviceName(), a.DeviceName());
         QCOMPARE(b.Model(), a.Model());
-        QCOMPARE(b.ToneSelect(), 12);
-        QCOMPARE(b.CardMemory(), 1);
-        // what the file does not carry keeps the loading record's values
+        // What the file does not carry keeps the loading record's values;
+        // the parameters' fields are tst_param_rows' to check.
         TDevice_VZR40 fresh;
         for (const char *prop : {"WorkVoltage=", "StandbyVoltage=", "SoftVersion=", "HDVersion=", "Serial=",
-                                 "Language=", "RoomTableMode=", "Unlockcode1=", "Unlockcode2=", "InputMode=",
-                                 "MRAddr=", "TotalCallCount=", "SuccCallCount=", "UnLockCount=", "CardCount=",
-                                 "HaveAccess=", "MCard_Add=", "MCard_Del="}) {
+                                 "CardCount=", "HaveAccess=", "MCard_Add=", "MCard_Del="}) {
             const auto pick = [prop](const QStringList &s) { return s.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(prop))); };
             QCOMPARE(pick(Snapshot(b)), pick(Snapshot(fresh)));
         }
@@ -416,6 +403,36 @@ private slots:
             QCOMPARE(e.Message(), QStringLiteral("Invalid file"));
         }
         QCOMPARE(Snapshot(d), before);
+    }
+
+    // An attribute added after those every device file has is read when the
+    // file has it; a file written before it loads and keeps the record's
+    // value.
+    void laterAttributeMayBeMissing()
+    {
+        using namespace DeviceXml;
+        struct TItem {
+            QString Old;
+            QString Later = QStringLiteral("kept");
+        };
+        const TAttrRow<TItem> rows[] = {
+            TextField<TItem, &TItem::Old>("Old"),
+            {"Later", nullptr, [](TItem &O, const QString &V, const char *, const TAttrSite &) { O.Later = V; },
+             TReadBack::IfPresent},
+        };
+        pugi::xml_document doc;
+        pugi::xml_node older = doc.append_child("Item");
+        older.append_attribute("Old") = "a";
+        pugi::xml_node newer = doc.append_child("Item");
+        newer.append_attribute("Old") = "b";
+        newer.append_attribute("Later") = "c";
+        TItem a;
+        ReadAttrs<TItem>(older, a, rows, {});
+        QCOMPARE(a.Later, QStringLiteral("kept"));
+        TItem b;
+        ReadAttrs<TItem>(newer, b, rows, {});
+        QCOMPARE(b.Old, QStringLiteral("b"));
+        QCOMPARE(b.Later, QStringLiteral("c"));
     }
 
     // A missing attribute or a bad integer stops the load where it stands.

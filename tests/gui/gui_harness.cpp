@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "app/config.h"
@@ -214,6 +215,16 @@ QString TGuiHarness::Text(const char *Name) const
 void TGuiHarness::Trigger(const char *Name) const
 {
     Find<QAction>(Name)->trigger();
+}
+
+int TGuiHarness::TabOf(TWorkPage Page) const
+{
+    return FWindow->DefDeviceWorkFrame()->TabOf(Page);
+}
+
+void TGuiHarness::ShowPage(TWorkPage Page) const
+{
+    Find<QTabWidget>("WorkPage")->setCurrentIndex(TabOf(Page));
 }
 
 QString TGuiHarness::Problems() const

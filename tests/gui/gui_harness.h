@@ -33,6 +33,8 @@
 
 #include "common/scripted_prompts.h"
 #include "gui/main_form.h"
+#include "gui/pages/work_frame.h"
+#include "workspace/workspace.h"
 #include "sim/door_station_sim.h"
 #include "support/test_util.h"
 
@@ -173,6 +175,10 @@ public:
     // Triggers a menu command of the window by its objectName; the test
     // fails when there is none.
     void Trigger(const char *Name) const;
+    // The tab of a page of the workspace, as the frame's tab table has it,
+    // and that page in front.
+    int TabOf(TWorkPage Page) const;
+    void ShowPage(TWorkPage Page) const;
 
     // Unexpected dialogs and questions without a scripted answer.
     QString Problems() const;

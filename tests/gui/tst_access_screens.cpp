@@ -129,7 +129,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FH->Text("Label_AccessCardNumber"), QStringLiteral("132"), LinkWaitMs);
 
         // The list: the door station's cards, saved under a long name.
-        FH->Find<QTabWidget>("WorkPage")->setCurrentIndex(3);
+        FH->ShowPage(TWorkPage::Access);
         FH->Find<QTabWidget>("AccessPager")->setCurrentIndex(1);
         FH->Find<QPushButton>("Btn_Importfromdevice")->click();
         const QString dir = FH->Folder.FilePath(QStringLiteral("Riverside Court/Block C/access cards"));

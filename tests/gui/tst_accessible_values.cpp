@@ -156,7 +156,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Workspace().OperationRunning(), LinkWaitMs);
 
         // The list holds the door station's cards.
-        FH->Find<QTabWidget>("WorkPage")->setCurrentIndex(3);
+        FH->ShowPage(TWorkPage::Access);
         FH->Find<QTabWidget>("AccessPager")->setCurrentIndex(1);
         FH->Find<QPushButton>("Btn_Importfromdevice")->click();
         QCOMPARE(FH->Text("Label_CardCount"), QStringLiteral("48"));
@@ -169,27 +169,27 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    // Each page of the window, its status bar and progress line included.
+    // Each page of the window in the frame's tab table, each part of a page
+    // with parts, its status bar and progress line included.
     void pages_data()
     {
         QTest::addColumn<int>("page");
-        QTest::addColumn<int>("subPage");
-        QTest::newRow("Information") << 0 << -1;
-        QTest::newRow("Parameter") << 1 << -1;
-        QTest::newRow("Advance") << 2 << -1;
-        QTest::newRow("Device Operation") << 3 << 0;
-        QTest::newRow("File Operation") << 3 << 1;
-        QTest::newRow("Room Table") << 4 << -1;
-        QTest::newRow("Debug") << 5 << -1;
-        QTest::newRow("Trace") << 6 << -1;
+        QTest::addColumn<int>("part");
+        auto *tabs = FH->Find<QTabWidget>("WorkPage");
+        for (const TWorkPage page : FH->Window().DefDeviceWorkFrame()->TabPages()) {
+            QWidget *widget = tabs->widget(FH->TabOf(page));
+            const auto *parts = widget->findChild<QTabWidget *>();
+            for (int part = 0; part < (parts ? parts->count() : 1); ++part)
+                QTest::addRow("%s %d", qPrintable(widget->objectName()), part + 1) << int(page) << (parts ? part : -1);
+        }
     }
     void pages()
     {
         QFETCH(int, page);
-        QFETCH(int, subPage);
-        FH->Find<QTabWidget>("WorkPage")->setCurrentIndex(page);
-        if (subPage >= 0)
-            FH->Find<QTabWidget>("AccessPager")->setCurrentIndex(subPage);
+        QFETCH(int, part);
+        FH->ShowPage(TWorkPage(page));
+        if (part >= 0)
+            FH->Find<QTabWidget>("WorkPage")->currentWidget()->findChild<QTabWidget *>()->setCurrentIndex(part);
         // What an operation says it is doing.
         FH->Find<QLabel>("Label_UploadTip")->setText(QStringLiteral("Reading the call table"));
         Check(FH->Window(), QString::fromLatin1(QTest::currentDataTag()));
@@ -199,7 +199,7 @@ private slots:
     // A value read anew is what its interface reports from then on.
     void valueChange()
     {
-        FH->Find<QTabWidget>("WorkPage")->setCurrentIndex(0);
+        FH->ShowPage(TWorkPage::Info);
         auto *serial = FH->Find<QLabel>("Label_Serial");
         QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(serial);
         QVERIFY(shown);

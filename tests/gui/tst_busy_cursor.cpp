@@ -40,14 +40,14 @@ private slots:
         QTest::addColumn<QString>("saveAs");
         QTest::addColumn<bool>("noAnswer");
         QTest::addColumn<QString>("box");
-        QTest::newRow("Upload") << 0 << -1 << "Btn_Upload" << false << "" << false << "info";
-        QTest::newRow("Tags download") << 0 << -1 << "Btn_DownloadTags" << false << "" << false << "info";
-        QTest::newRow("Parameter download") << 1 << -1 << "Btn_ParameterDownload" << false << "" << false << "info";
-        QTest::newRow("Refused download") << 1 << -1 << "Btn_ParameterDownload" << false << "" << true << "error";
-        QTest::newRow("Advance download") << 2 << -1 << "Btn_AdvParameterDownload" << false << "" << false << "info";
-        QTest::newRow("Room table download") << 4 << -1 << "Btn_DownloadRoomTable" << false << "" << false << "info";
-        QTest::newRow("Card backup") << 3 << 0 << "Btn_BackupAccess" << false << "cards.acd" << false << "info";
-        QTest::newRow("Card clear") << 3 << 0 << "Btn_ClearCard" << true << "" << false << "info";
+        QTest::newRow("Upload") << int(TWorkPage::Info) << -1 << "Btn_Upload" << false << "" << false << "info";
+        QTest::newRow("Tags download") << int(TWorkPage::Info) << -1 << "Btn_DownloadTags" << false << "" << false << "info";
+        QTest::newRow("Parameter download") << int(TWorkPage::Param) << -1 << "Btn_ParameterDownload" << false << "" << false << "info";
+        QTest::newRow("Refused download") << int(TWorkPage::Param) << -1 << "Btn_ParameterDownload" << false << "" << true << "error";
+        QTest::newRow("Advance download") << int(TWorkPage::AdvParam) << -1 << "Btn_AdvParameterDownload" << false << "" << false << "info";
+        QTest::newRow("Room table download") << int(TWorkPage::RoomTable) << -1 << "Btn_DownloadRoomTable" << false << "" << false << "info";
+        QTest::newRow("Card backup") << int(TWorkPage::Access) << 0 << "Btn_BackupAccess" << false << "cards.acd" << false << "info";
+        QTest::newRow("Card clear") << int(TWorkPage::Access) << 0 << "Btn_ClearCard" << true << "" << false << "info";
     }
     void operations()
     {
@@ -68,7 +68,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!workspace.OperationRunning(), LinkWaitMs);
         H().Prompts.Clear();
 
-        H().Find<QTabWidget>("WorkPage")->setCurrentIndex(page);
+        H().ShowPage(TWorkPage(page));
         if (subPage >= 0)
             H().Find<QTabWidget>("AccessPager")->setCurrentIndex(subPage);
         if (answerYes)

@@ -58,17 +58,19 @@ private slots:
         FH->Trigger(item.toLatin1().constData());
         TMainForm &w = FH->Window();
         QTRY_COMPARE_WITH_TIMEOUT(w.LinkBar().PanelText(1), Txt::APP_Device, LinkWaitMs);
-        auto *pages = FH->Find<QTabWidget>("WorkPage");
         auto *advance = FH->Find<QTabWidget>("AdvParamPager");
-        QVERIFY(pages && advance);
         const struct {
-            int Page;
+            TWorkPage Page;
             int Inner;
             const char *Name;
-        } shots[] = {{0, -1, "info"}, {1, -1, "param"}, {2, 0, "advparam1"}, {2, 1, "advparam2"}, {4, -1, "roomtable"}};
+        } shots[] = {{TWorkPage::Info, -1, "info"},
+                     {TWorkPage::Param, -1, "param"},
+                     {TWorkPage::AdvParam, 0, "advparam1"},
+                     {TWorkPage::AdvParam, 1, "advparam2"},
+                     {TWorkPage::RoomTable, -1, "roomtable"}};
         QStringList problems;
         for (const auto &shot : shots) {
-            pages->setCurrentIndex(shot.Page);
+            FH->ShowPage(shot.Page);
             if (shot.Inner >= 0)
                 advance->setCurrentIndex(shot.Inner);
             SettleLayouts();
@@ -76,7 +78,7 @@ private slots:
             for (const QString &cut : CutTexts(w))
                 problems << QStringLiteral("%1: %2").arg(QLatin1String(shot.Name), cut);
         }
-        pages->setCurrentIndex(0);
+        FH->ShowPage(TWorkPage::Info);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };

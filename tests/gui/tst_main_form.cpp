@@ -331,6 +331,41 @@ private slots:
         QCOMPARE(H().Text("Btn_Upload"), german.Value(u"Btn_Upload"));
     }
 
+    // The language menu offers every language of the list whose file is
+    // there, in the list's order, each named in itself; Chinese is chosen
+    // like the others.
+    void languageMenu()
+    {
+        QVERIFY(H().MissingPort(1));
+        QVERIFY(H().Folder.Remove(QStringLiteral("Language.ITA")));
+        H().ShowWindow();
+        QStringList names;
+        QStringList texts;
+        for (const QAction *item : H().Find<QMenu>("MM_Setting_Language")->actions()) {
+            if (item->isVisible()) {
+                names << item->objectName();
+                texts << item->text();
+            }
+        }
+        QCOMPARE(names, QStringList({"MM_Setting_Language_English", "MM_Setting_Language_ChineseSimplified",
+                                     "MM_Setting_Language_ChineseTraditional", "MM_Setting_Language_German",
+                                     "MM_Setting_Language_Spanish", "MM_Setting_Language_French",
+                                     "MM_Setting_Language_Portuguese", "MM_Setting_Language_Russian",
+                                     "MM_Setting_Language_Turkish", "MM_Setting_Language_Slovak",
+                                     "MM_Setting_Language_Czech"}));
+        QCOMPARE(texts, QStringList({"English", "简体中文", "繁體中文", "Deutsch", "Español", "Français", "Português",
+                                     "Русский", "Türkçe", "Slovenčina", "Čeština"}));
+
+        H().Trigger("MM_Setting_Language_ChineseTraditional");
+        const TLanguageStrings chinese =
+            TLanguageStrings::FromBytes(ReadBytes(H().Folder.FilePath(QStringLiteral("Language.CHT"))));
+        QCOMPARE(H().Text("Btn_Upload"), chinese.Value(u"Btn_Upload"));
+        QVERIFY(H().Find<QAction>("MM_Setting_Language_ChineseTraditional")->isChecked());
+        QVERIFY2(H().Folder.Config().contains("Language=\"CHT\""), H().Folder.Config().constData());
+        // The names do not follow the language.
+        QCOMPARE(H().Find<QAction>("MM_Setting_Language_German")->text(), QStringLiteral("Deutsch"));
+    }
+
     // The program's own texts, beyond the original language files, come
     // from the language file too: the port's reason and advice, the serial
     // dialog, a CSV message, captions, the log viewer's title. A file
@@ -621,13 +656,13 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("upload");
-        QTest::newRow("Information") << 0 << true;
-        QTest::newRow("Parameter") << 1 << true;
-        QTest::newRow("Advance") << 2 << true;
-        QTest::newRow("Access Control") << 3 << false;
-        QTest::newRow("Room Table") << 4 << true;
-        QTest::newRow("Debug") << 5 << false;
-        QTest::newRow("Trace") << 6 << false;
+        QTest::newRow("Information") << int(TWorkPage::Info) << true;
+        QTest::newRow("Parameter") << int(TWorkPage::Param) << true;
+        QTest::newRow("Advance") << int(TWorkPage::AdvParam) << true;
+        QTest::newRow("Access Control") << int(TWorkPage::Access) << false;
+        QTest::newRow("Room Table") << int(TWorkPage::RoomTable) << true;
+        QTest::newRow("Debug") << int(TWorkPage::Debug) << false;
+        QTest::newRow("Trace") << int(TWorkPage::Trace) << false;
     }
     void uploadButtonPerPage()
     {
@@ -635,11 +670,13 @@ private slots:
         QFETCH(bool, upload);
         QVERIFY(H().MissingPort(1));
         H().ShowWindow();
-        auto *pages = H().Find<QTabWidget>("WorkPage");
-        pages->setCurrentIndex(page == 6 ? 5 : 6);
-        pages->setCurrentIndex(page);
-        QCOMPARE(pages->currentIndex(), page);
-        QCOMPARE(Shown("Btn_Upload"), upload);
+        // From a page with Upload and from one without.
+        for (const TWorkPage from : {TWorkPage::Info, TWorkPage::Trace}) {
+            H().ShowPage(from);
+            H().ShowPage(TWorkPage(page));
+            QCOMPARE(H().Find<QTabWidget>("WorkPage")->currentIndex(), H().TabOf(TWorkPage(page)));
+            QCOMPARE(Shown("Btn_Upload"), upload);
+        }
     }
 
     // The next and the previous page by keyboard from wherever the focus

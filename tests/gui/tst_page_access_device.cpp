@@ -93,7 +93,7 @@ class TestPageAccessDevice : public TGuiTestCase {
         if (!QTest::qWaitFor([this, Cards] { return H().Text("Label_AccessCardNumber") == QString::number(Cards); },
                              LinkWaitMs))
             return false;
-        H().Find<QTabWidget>("WorkPage")->setCurrentIndex(3);
+        H().ShowPage(TWorkPage::Access);
         H().Find<QTabWidget>("AccessPager")->setCurrentIndex(0);
         H().Sim().ClearReceived();
         H().Prompts.Clear();
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, button);
         QVERIFY(H().MissingPort(1));
         H().ShowWindow();
-        H().Find<QTabWidget>("WorkPage")->setCurrentIndex(3);
+        H().ShowPage(TWorkPage::Access);
         Button(button.toLatin1().constData())->click();
         QCOMPARE(H().Prompts.Messages(), QStringList {QStringLiteral("error: ") + Txt::APP_DeviceOnlineError});
     }

@@ -112,7 +112,7 @@ class TestPageAccessFile : public TGuiTestCase {
             && !QTest::qWaitFor([this, SummaryCount] { return H().Text("Label_AccessCardNumber") == SummaryCount; },
                                 LinkWaitMs))
             return false;
-        H().Find<QTabWidget>("WorkPage")->setCurrentIndex(3);
+        H().ShowPage(TWorkPage::Access);
         H().Find<QTabWidget>("AccessPager")->setCurrentIndex(1);
         if (!SummaryCount.isEmpty())
             H().Sim().ClearReceived();
@@ -564,10 +564,10 @@ private slots:
         QCOMPARE(CardCodes().value(0), 0xC9);
 
         auto *pages = H().Find<QTabWidget>("WorkPage");
-        pages->setCurrentIndex(0);
+        pages->setCurrentIndex(H().TabOf(TWorkPage::Info));
         QVERIFY(!ScanTimer()->isActive());
         H().Sim().ClearReceived();
-        pages->setCurrentIndex(3);
+        pages->setCurrentIndex(H().TabOf(TWorkPage::Access));
         QVERIFY(ScanTimer()->isActive());
         QCOMPARE(CardCodes().value(0), 0xC9);
 

@@ -46,7 +46,7 @@ class TestPageDebug : public TGuiTestCase {
         if (ReadAll)
             QTRY_VERIFY_WITH_TIMEOUT(H().Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(H().Text("Label_Serial"), QStringLiteral("0123456789"), LinkWaitMs);
-        H().Find<QTabWidget>("WorkPage")->setCurrentIndex(int(TWorkPage::Debug));
+        H().ShowPage(TWorkPage::Debug);
         QVERIFY(!H().Find<QWidget>("Btn_Upload")->isVisibleTo(&H().Window()));
         H().Prompts.Clear();
     }

@@ -52,7 +52,7 @@ class TestPageTrace : public TGuiTestCase {
         if (ReadAll)
             QTRY_VERIFY_WITH_TIMEOUT(H().Prompts.Infos().contains(Txt::APP_UploadSucc), LinkWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(H().Text("Label_Serial"), QStringLiteral("0123456789"), LinkWaitMs);
-        WorkPage().setCurrentIndex(int(TWorkPage::Trace));
+        H().ShowPage(TWorkPage::Trace);
         QVERIFY(!H().Find<QWidget>("Btn_Upload")->isVisibleTo(&H().Window()));
         H().Prompts.Clear();
     }
@@ -136,8 +136,8 @@ private slots:
         TSimFaults faults;
         faults.DropAck = 1;
         H().Sim().SetFaults(faults);
-        WorkPage().setCurrentIndex(int(TWorkPage::Info));
-        QCOMPARE(WorkPage().currentIndex(), int(TWorkPage::Trace));
+        H().ShowPage(TWorkPage::Info);
+        QCOMPARE(WorkPage().currentIndex(), H().TabOf(TWorkPage::Trace));
         QCOMPARE(H().Prompts.Infos(), QStringList {Txt::APP_StopTraceAgain});
         QVERIFY(Button("Btn_StopTrace").isEnabled());
         QVERIFY(!TraceTimer().isActive());
@@ -145,18 +145,18 @@ private slots:
         QCOMPARE(Rows(), 3);
 
         H().Sim().SetFaults(TSimFaults());
-        WorkPage().setCurrentIndex(int(TWorkPage::Info));
-        QCOMPARE(WorkPage().currentIndex(), int(TWorkPage::Info));
+        H().ShowPage(TWorkPage::Info);
+        QCOMPARE(WorkPage().currentIndex(), H().TabOf(TWorkPage::Info));
         QVERIFY(!H().Sim().State().Tracing);
         QVERIFY(Stopped());
         QVERIFY(H().Find<QWidget>("Btn_Upload")->isVisibleTo(&H().Window()));
         QCOMPARE(H().Prompts.Infos(), QStringList {Txt::APP_StopTraceAgain});
 
         // Stopped: the page is left without a word to the door station.
-        WorkPage().setCurrentIndex(int(TWorkPage::Trace));
+        H().ShowPage(TWorkPage::Trace);
         H().Sim().ClearReceived();
-        WorkPage().setCurrentIndex(int(TWorkPage::Debug));
-        QCOMPARE(WorkPage().currentIndex(), int(TWorkPage::Debug));
+        H().ShowPage(TWorkPage::Debug);
+        QCOMPARE(WorkPage().currentIndex(), H().TabOf(TWorkPage::Debug));
         QVERIFY(!Codes().contains(0x92));
     }
 

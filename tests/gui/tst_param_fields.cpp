@@ -2,99 +2,114 @@
 
 #include <QLineEdit>
 
+#include "common/ansi_text.h"
 #include "common/scripted_prompts.h"
+#include "device/param_fields.h"
+#include "gui/gui_harness.h"
 #include "gui/pages/page_advparam.h"
 #include "gui/pages/page_param.h"
+#include "l10n/language_str.h"
 #include "workspace/device_link.h"
 #include "workspace/workspace.h"
 
 namespace {
 
-using P = TParamValues;
-using A = TAdvParamValues;
-
-// Every field of the two pages' values, each with a value that is valid
-// for it and differs from its default, so a field the window does not bind
-// comes back as the default, under its own name.
-struct TParamCase {
-    const char *Name;
-    int P::*Value;
-    int Shown;
-};
-
-const TParamCase ParamCases[] = {
-    {"MonTime", &P::MonTime, 7},          {"CamSwitchTime", &P::CamSwitchTime, 8},
-    {"WaitTime", &P::WaitTime, 11},       {"TalkTime", &P::TalkTime, 12},
-    {"UnLockTime", &P::UnLockTime, 13},   {"MonSpeak", &P::MonSpeak, 0},
-    {"MonUnLock", &P::MonUnLock, 3},      {"UnLockRelay", &P::UnLockRelay, 1},
-    {"RingNum", &P::RingNum, 4},
-};
-
-// Those shown only are checked on the screen, since they come back as they
-// were shown whatever the window does.
-struct TAdvCase {
-    const char *Name;
-    int A::*Int;
-    QString A::*Text;
-    QString Shown;
-    bool ShownOnly;
-};
-
-const TAdvCase AdvCases[] = {
-    {"CardMemory", &A::CardMemory, nullptr, QStringLiteral("1"), false},
-    {"DoorplateMode", &A::DoorplateMode, nullptr, QStringLiteral("1"), false},
-    {"DSIMTalking", &A::DSIMTalking, nullptr, QStringLiteral("1"), false},
-    {"DSNTTalking", &A::DSNTTalking, nullptr, QStringLiteral("1"), false},
-    {"DateMode", &A::DateMode, nullptr, QStringLiteral("1"), false},
-    {"TimeMode", &A::TimeMode, nullptr, QStringLiteral("1"), false},
-    {"NameListDisplayMode", &A::NameListDisplayMode, nullptr, QStringLiteral("1"), false},
-    {"WorkingMode", &A::WorkingMode, nullptr, QStringLiteral("1"), false},
-    {"DisplayMode", &A::DisplayMode, nullptr, QStringLiteral("1"), false},
-    {"ToneSelect", &A::ToneSelect, nullptr, QStringLiteral("12"), false},
-    {"ToneVoluem", &A::ToneVoluem, nullptr, QStringLiteral("14"), false},
-    {"RoomTableMode", &A::RoomTableMode, nullptr, QStringLiteral("1"), false},
-    {"UnlockCode1", nullptr, &A::UnlockCode1, QStringLiteral("1357"), false},
-    {"UnlockCode2", nullptr, &A::UnlockCode2, QStringLiteral("2468"), false},
-    {"InputMode", nullptr, &A::InputMode, QStringLiteral("abcdefgh"), false},
-    {"Address", nullptr, &A::Address, QStringLiteral("17"), true},
-    {"LanguageName", nullptr, &A::LanguageName, QStringLiteral("Deutsch"), true},
-    {"TotalCallCount", &A::TotalCallCount, nullptr, QStringLiteral("101"), true},
-    {"SuccCallCount", &A::SuccCallCount, nullptr, QStringLiteral("102"), true},
-    {"UnLockCount", &A::UnLockCount, nullptr, QStringLiteral("103"), true},
-};
-
-P ShownParams()
+// A value that is valid for the field and differs from its default, so a
+// field the window does not bind comes back as the default, under its own
+// name. Salt keeps neighbours apart where the field has room for it.
+template <class TRow>
+int OtherInt(const TRow &Row, int Salt)
 {
-    P values;
-    for (const TParamCase &c : ParamCases)
-        values.*c.Value = c.Shown;
-    return values;
+    const TFieldLook &look = Row.Look;
+    const int initial = Row.Int.Default;
+    switch (look.Kind) {
+    case TFieldKind::Spin: {
+        const int span = look.Range.Max - look.Range.Min + 1;
+        const int value = look.Range.Min + Salt % span;
+        return value != initial ? value : look.Range.Min + (Salt + 1) % span;
+    }
+    case TFieldKind::List:
+    case TFieldKind::TypedList: {
+        const int count = int(look.Items.size());
+        const int first = initial - look.Offset;
+        int index = (first + 1 + Salt) % count;
+        if (index == first)
+            index = (index + 1) % count;
+        return index + look.Offset;
+    }
+    default:
+        return initial + 100 + Salt;
+    }
 }
 
-A ShownAdvParams()
+template <class TRow>
+QString OtherText(const TRow &Row, int Salt)
 {
-    A values;
-    for (const TAdvCase &c : AdvCases) {
-        if (c.Int)
-            values.*c.Int = c.Shown.toInt();
+    const int length = Row.Look.MaxLength > 0 ? Row.Look.MaxLength : 6;
+    return QString::number(Salt).repeated(length).left(length);
+}
+
+template <class TRow>
+typename TRow::TValues ShownValues(const std::vector<TRow> &Rows)
+{
+    typename TRow::TValues values;
+    int salt = 0;
+    for (const TRow &row : Rows) {
+        ++salt;
+        if (row.Int.Value)
+            values.*row.Int.Value = OtherInt(row, salt);
         else
-            values.*c.Text = c.Shown;
+            values.*row.Text.Value = OtherText(row, salt);
     }
     return values;
 }
 
-bool OnScreen(const QWidget &Page, const QString &Text)
+// What the control of a field shown only holds for Values.
+template <class TRow>
+QString ShownText(const TRow &Row, const typename TRow::TValues &Values)
 {
-    for (const QLineEdit *edit : Page.findChildren<QLineEdit *>())
-        if (edit->text() == Text)
-            return true;
-    return false;
+    if (Row.Text.Value)
+        return Values.*Row.Text.Value;
+    const int value = Values.*Row.Int.Value;
+    return Row.Look.ShownAs ? Row.Look.ShownAs(value) : QString::number(value);
+}
+
+template <class TRow>
+void AddRows(const std::vector<TRow> &Rows)
+{
+    QTest::addColumn<int>("Row");
+    for (int i = 0; i < int(Rows.size()); ++i)
+        QTest::newRow(Rows[std::size_t(i)].Name()) << i;
+}
+
+// Every field of the rows is shown, then read back from the page: an
+// edited one as it was shown, one shown only from its control.
+template <class TRow, class TPage>
+void CheckField(const std::vector<TRow> &Rows, int Index, TPage &Page, void (TPage::*Show)(const typename TRow::TValues &),
+                typename TRow::TValues (TPage::*Collect)())
+{
+    using TValues = typename TRow::TValues;
+    const TRow &row = Rows[std::size_t(Index)];
+    const TValues shown = ShownValues(Rows);
+    (Page.*Show)(shown);
+    if (row.ShownOnly()) {
+        QCOMPARE(ChildNamed<QLineEdit>(Page, row.Look.Control)->text(), ShownText(row, shown));
+        return;
+    }
+    const TValues collected = (Page.*Collect)();
+    if (row.Int.Value) {
+        QVERIFY(TValues {}.*row.Int.Value != shown.*row.Int.Value);
+        QCOMPARE(collected.*row.Int.Value, shown.*row.Int.Value);
+    } else {
+        QVERIFY(TValues {}.*row.Text.Value != shown.*row.Text.Value);
+        QCOMPARE(collected.*row.Text.Value, shown.*row.Text.Value);
+    }
 }
 
 } // namespace
 
-// The Parameter and Advance pages show every field of their values and
-// give each back as it was shown.
+// The Parameter and Advance pages show every field of their rows and give
+// each back as it was shown.
 class TestParamFields : public QObject {
     Q_OBJECT
 
@@ -103,45 +118,37 @@ class TestParamFields : public QObject {
     TDeviceWorkspace FWorkspace {FNoLink, FPrompts};
 
 private slots:
-    void params_data()
-    {
-        QTest::addColumn<int>("Case");
-        for (int i = 0; i < int(std::size(ParamCases)); ++i)
-            QTest::newRow(ParamCases[i].Name) << i;
-    }
-
+    void params_data() { AddRows(ParamRows()); }
     void params()
     {
-        QFETCH(int, Case);
-        const TParamCase &c = ParamCases[Case];
+        QFETCH(int, Row);
         TPageParam page(FWorkspace, FWorkspace.ParamPage());
-        QVERIFY(TParamValues {}.*c.Value != c.Shown);
-        page.ShowParams(ShownParams());
-        QCOMPARE(page.CollectParams().*c.Value, c.Shown);
+        CheckField(ParamRows(), Row, page, &TPageParam::ShowParams, &TPageParam::CollectParams);
     }
 
-    void advParams_data()
-    {
-        QTest::addColumn<int>("Case");
-        for (int i = 0; i < int(std::size(AdvCases)); ++i)
-            QTest::newRow(AdvCases[i].Name) << i;
-    }
-
+    void advParams_data() { AddRows(AdvRows()); }
     void advParams()
     {
-        QFETCH(int, Case);
-        const TAdvCase &c = AdvCases[Case];
+        QFETCH(int, Row);
         TPageAdvParam page(FWorkspace, FWorkspace.AdvParamPage());
-        page.ShowAdvParams(ShownAdvParams());
-        if (c.ShownOnly) {
-            QVERIFY(OnScreen(page, c.Shown));
-            return;
-        }
-        const A collected = page.CollectAdvParams();
-        if (c.Int)
-            QCOMPARE(QString::number(collected.*c.Int), c.Shown);
-        else
-            QCOMPARE(collected.*c.Text, c.Shown);
+        CheckField(AdvRows(), Row, page, &TPageAdvParam::ShowAdvParams, &TPageAdvParam::CollectAdvParams);
+    }
+
+    // The door station's language is shown by its name, in the language of
+    // the window after a switch too.
+    void languageFollowsSwitch()
+    {
+        TPageAdvParam page(FWorkspace, FWorkspace.AdvParamPage());
+        TAdvParamValues values;
+        values.Language = 5;
+        page.ShowAdvParams(values);
+        auto *edit = ChildNamed<QLineEdit>(page, "Edit_Language");
+        QCOMPARE(edit->text(), Txt::Label_Language5);
+        const QString before = Txt::Label_Language5;
+        Txt::Label_Language5 = QStringLiteral("Deutsch");
+        page.ApplyLanguage();
+        QCOMPARE(edit->text(), QStringLiteral("Deutsch"));
+        Txt::Label_Language5 = before;
     }
 };
 

@@ -78,7 +78,7 @@ class TestWindowWaits : public QObject {
 
     void ShowAccessDevicePage()
     {
-        ChildNamed<QTabWidget>(*FWindow, "WorkPage")->setCurrentIndex(int(TWorkPage::Access));
+        ChildNamed<QTabWidget>(*FWindow, "WorkPage")->setCurrentIndex(FWindow->DefDeviceWorkFrame()->TabOf(TWorkPage::Access));
         ChildNamed<QTabWidget>(*FWindow, "AccessPager")->setCurrentIndex(TCardFilePage::DevicePagerIndex);
     }
 

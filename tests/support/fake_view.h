@@ -17,7 +17,6 @@
 // it to.
 class TFakeView : public TDocumentView,
                   public TInfoView,
-                  public TTagView,
                   public TParamView,
                   public TAdvParamView,
                   public TRoomTableView,
@@ -33,9 +32,8 @@ public:
     void Attach(TDeviceWorkspace &Workspace)
     {
         Workspace.SetDocumentView(*this);
-        Workspace.SetInfoView(*this);
+        Workspace.InfoPage().SetView(*this);
         Workspace.ParamPage().SetView(*this);
-        Workspace.ParamPage().SetTagView(*this);
         Workspace.AdvParamPage().SetView(*this);
         Workspace.RoomTablePage().SetView(*this);
         Workspace.DebugPage().SetView(*this);

@@ -4,8 +4,8 @@
 
 #include "common/ansi_text.h"
 #include "common/my_simple_dataset.h"
+#include "device/param_fields.h"
 #include "l10n/language_str.h"
-#include "workspace/params_page.h"
 #include "workspace/room_table.h"
 #include "workspace/workspace.h"
 

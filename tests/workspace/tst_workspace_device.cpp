@@ -609,7 +609,7 @@ private slots:
     {
         FView.Tags.ProjectName = QStringLiteral("North Park");
         FView.Tags.DeviceName = QStringLiteral("Block 7");
-        QVERIFY(FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->InfoPage().Btn_DownloadTagsClick(); }));
         QCOMPARE(Received(), (TCodes {0x33, 0x33}));
         QCOMPARE(Frames()[0].Data, QByteArray("00North Park"));
         QCOMPARE(Frames()[1].Data, QByteArray("01Block 7"));
@@ -626,7 +626,7 @@ private slots:
         FView.Tags.ProjectName = QStringLiteral("North Park");
         FView.Tags.DeviceName = QStringLiteral("Block 7");
         FLink->FailAt(0x33, 1);
-        QVERIFY(!FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); }));
+        QVERIFY(!FWs->RunAction([this] { FWs->InfoPage().Btn_DownloadTagsClick(); }));
         CheckOneError(DownloadFail);
         QCOMPARE(CodesOf(FLink->Executed()), (TCodes {0x33}));
         QCOMPARE(FSim->Sim().State().DeviceName, QByteArray("Block B"));
@@ -779,7 +779,7 @@ private slots:
         if (field.endsWith(QLatin1String("Name")) && field != QLatin1String("UserName")) {
             FView.Tags.ProjectName = field == QLatin1String("ProjectName") ? czech : QStringLiteral("North Park");
             FView.Tags.DeviceName = field == QLatin1String("DeviceName") ? czech : QStringLiteral("Block 7");
-            ran = FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); });
+            ran = FWs->RunAction([this] { FWs->InfoPage().Btn_DownloadTagsClick(); });
         } else {
             TMySimpleADODataset &t = FWs->RoomTablePage().Query_RoomTable;
             SetRowValue(t, 1, "UserName", QStringLiteral("Smith"));
@@ -868,7 +868,7 @@ private slots:
         QVERIFY(secondPrompts.Events().empty());
         QVERIFY(secondView.Tags.ProjectName.isEmpty());
 
-        QVERIFY(second.RunAction([&] { second.ReadDeviceIdentity(); }));
+        QVERIFY(second.RunAction([&] { second.InfoPage().ReadDeviceIdentity(); }));
         QVERIFY(!second.RunAction([&] { second.OpenDeviceFile(QStringLiteral("/nonexistent/dev.ddx")); }));
         QCOMPARE(secondPrompts.Errors().size(), 1);
         QCOMPARE(secondView.Info.Serial, QStringLiteral("0123456789"));
@@ -890,12 +890,12 @@ private slots:
         TDeviceWorkspace ws(*FLink, *FPrompts);
         view.Start(ws);
         SetAppPathForTesting(oldAppPath);
-        QVERIFY(ws.RunAction([&] { ws.ReadDeviceIdentity(); }));
+        QVERIFY(ws.RunAction([&] { ws.InfoPage().ReadDeviceIdentity(); }));
         QCOMPARE(view.Info.Model, QStringLiteral("Door Panel"));
         QCOMPARE(view.Info.SoftVersion, QStringLiteral("Release 2"));
         QCOMPARE(view.Info.Serial, QStringLiteral("0123456789"));
         QCOMPARE(ws.Device().Model(), QStringLiteral("VZR40"));
-        QCOMPARE(ws.DeviceInfoTexts(), view.Info);
+        QCOMPARE(ws.InfoPage().DeviceInfoTexts(), view.Info);
     }
 };
 

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(FWs->RoomTablePage().Query_RoomTable.RecordCount(), 32);
         QVERIFY(FWs->CardFilePage().Query_Access.Active());
         QCOMPARE(FWs->CardFilePage().Query_Access.RecordCount(), 0);
-        QVERIFY(!FWs->CusLabelList());
+        QVERIFY(!FWs->InfoPage().CusLabelList());
         QVERIFY(FLink.Executed.isEmpty());
     }
 
@@ -119,9 +119,9 @@ private slots:
     {
         WriteFile(FDir.filePath(QStringLiteral("CusLabel.ini")), "vzr40=Door Panel\r\n");
         Create();
-        QVERIFY(FWs->CusLabelList());
+        QVERIFY(FWs->InfoPage().CusLabelList());
         FWs->Device().SetModel(QStringLiteral("VZR40"));
-        FWs->ShowDeviceInfo();
+        FWs->InfoPage().ShowDeviceInfo();
         QCOMPARE(FView.Info.Model, QStringLiteral("Door Panel"));
         QCOMPARE(FWs->Device().Model(), QStringLiteral("VZR40"));
     }
@@ -491,8 +491,8 @@ private slots:
     {
         FWs->Device().SetProjectName(QStringLiteral("P"));
         FWs->Device().SetDeviceName(QStringLiteral("B"));
-        FWs->ParamPage().ShowTags();
-        FWs->ParamPage().Btn_ClearTagsClick();
+        FWs->InfoPage().ShowTags();
+        FWs->InfoPage().Btn_ClearTagsClick();
         QVERIFY(FWs->Device().ProjectName().isEmpty());
         QVERIFY(FWs->Device().DeviceName().isEmpty());
         QVERIFY(FView.Tags.ProjectName.isEmpty());
@@ -514,7 +514,7 @@ private slots:
         FView.Adv.UnlockCode1 = QStringLiteral("9999");
         QVERIFY(FWs->RunAction([this] { FWs->AdvParamPage().Btn_AdvParameterDownloadClick(); }));
         QCOMPARE(FWs->Device().Unlockcode1(), QByteArray("9999"));
-        QVERIFY(FWs->RunAction([this] { FWs->ParamPage().Btn_DownloadTagsClick(); }));
+        QVERIFY(FWs->RunAction([this] { FWs->InfoPage().Btn_DownloadTagsClick(); }));
         QVERIFY(FWs->RunAction([this] { FWs->Btn_UploadClick(); }));
         QVERIFY(FLink.Executed.isEmpty());
         QVERIFY(FPrompts->Messages().isEmpty());
@@ -527,8 +527,8 @@ private slots:
 
     void clearAndApplyLanguage()
     {
-        FWs->ClearDevInfo();
-        QCOMPARE(FView.Info, TDeviceWorkspace::UnknownDeviceInfoTexts());
+        FWs->InfoPage().ClearDevInfo();
+        QCOMPARE(FView.Info, TInfoPage::UnknownDeviceInfoTexts());
         QCOMPARE(FView.Info.Serial, QStringLiteral("Unknown"));
         FWs->Device().SetModel(QStringLiteral("VZR40"));
         FWs->Device().SetSerial(QStringLiteral("0123456789"));
@@ -540,16 +540,11 @@ private slots:
         QCOMPARE(FView.Info.WorkVoltage, QStringLiteral("Unknown"));
         FWs->Device().SetModel(QString());
         FWs->ApplyLanguage();
-        QCOMPARE(FView.Info, TDeviceWorkspace::UnknownDeviceInfoTexts());
+        QCOMPARE(FView.Info, TInfoPage::UnknownDeviceInfoTexts());
     }
 
     void pages()
     {
-        QVERIFY(TDeviceWorkspace::UploadVisibleOn(TWorkPage::Info));
-        QVERIFY(TDeviceWorkspace::UploadVisibleOn(TWorkPage::RoomTable));
-        QVERIFY(!TDeviceWorkspace::UploadVisibleOn(TWorkPage::Access));
-        QVERIFY(!TDeviceWorkspace::UploadVisibleOn(TWorkPage::Debug));
-        QVERIFY(!TDeviceWorkspace::UploadVisibleOn(TWorkPage::Trace));
         // No trace running: leaving any page is allowed and sends nothing.
         QVERIFY(FWs->WorkPageChanging(TWorkPage::Trace));
         QVERIFY(FWs->WorkPageChanging(TWorkPage::Param));

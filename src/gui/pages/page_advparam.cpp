@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/language_str.h"
+#include "workspace/advparam_page.h"
 #include "workspace/workspace.h"
 
 TPageAdvParam::TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page)
@@ -33,8 +34,8 @@ TPageAdvParam::TPageAdvParam(TDeviceWorkspace &Workspace, TAdvParamPage &Page)
     // Every change of an edited value, typed or filled by a read, marks the
     // document; the values shown only cannot change.
     const auto changed = [this] { Run([this] { MarkChanged(); }); };
-    FBinding.Build(AdvParamPageFields(), 1, *FRows1, FPart1, changed);
-    FBinding.Build(AdvParamPageFields(), 2, *FRows2, FPart2, changed);
+    FBinding.Build(AdvRows(), 1, *FRows1, FPart1, changed);
+    FBinding.Build(AdvRows(), 2, *FRows2, FPart2, changed);
     FRows1->Layout()->setRowStretch(FRows1->Count(), 1);
     FRows2->Layout()->setRowStretch(FRows2->Count(), 1);
     // Part 2's edits as wide as Part 1's lists, so both pages line up.
@@ -65,9 +66,6 @@ void TPageAdvParam::ApplyLanguage()
     FBinding.ApplyLanguage();
     FBtnResetAdvParams.ApplyLanguage();
     FBtnAdvParameterDownload.ApplyLanguage();
-    // The door station's language by its name in the new language.
-    FShown.LanguageName = LanguageName(Workspace().Device().Language());
-    FBinding.Show(FShown, &TAdvParamValues::LanguageName);
 }
 
 void TPageAdvParam::ShowAdvParams(const TAdvParamValues &Values)

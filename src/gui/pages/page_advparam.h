@@ -4,10 +4,10 @@
 
 #include "gui/widgets/param_controls.h"
 #include "gui/pages/work_page.h"
-#include "workspace/params_page.h"
 #include "workspace/workspace_view.h"
 
 class QTabWidget;
+class TAdvParamPage;
 
 // Page_AdvParam, the Advance page: the door station's options on "Part 1",
 // its address, language, codes and counters on "Part 2", Restore To
@@ -31,7 +31,7 @@ private:
     QWidget *FPart2;
     std::unique_ptr<TParamRows> FRows1;
     std::unique_ptr<TParamRows> FRows2;
-    TParamBinding<TAdvParamValues> FBinding;
+    TParamBinding<TAdvRow> FBinding;
     TNotedButton FBtnResetAdvParams;
     TNotedButton FBtnAdvParameterDownload;
     TAdvParamValues FShown;

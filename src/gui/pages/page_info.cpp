@@ -8,12 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "device/param_fields.h"
 #include "gui/widgets/page_widgets.h"
 #include "gui/widgets/pictures.h"
 #include "l10n/language_str.h"
 #include "workspace/workspace.h"
 
-TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageWidget(Workspace), FTags(Tags)
+TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TInfoPage &Page) : TWorkPageWidget(Workspace), FPage(Page)
 {
     setObjectName(QStringLiteral("Page_Info"));
 
@@ -125,12 +126,11 @@ TPageInfo::TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags) : TWorkPageW
     for (QLineEdit *e : {FEditProjectName, FEditDeviceName})
         connect(e, &QLineEdit::textChanged, this, [this] { Run([this] { MarkChanged(); }); });
     connect(FBtnDownloadTags, &QPushButton::clicked, this,
-            [this] { Run([this] { FTags.Btn_DownloadTagsClick(); }); });
+            [this] { Run([this] { FPage.Btn_DownloadTagsClick(); }); });
     connect(FBtnClearTags, &QPushButton::clicked, this,
-            [this] { Run([this] { FTags.Btn_ClearTagsClick(); }); });
+            [this] { Run([this] { FPage.Btn_ClearTagsClick(); }); });
 
-    Workspace.SetInfoView(*this);
-    Tags.SetTagView(*this);
+    Page.SetView(*this);
 }
 
 void TPageInfo::ApplyLanguage()

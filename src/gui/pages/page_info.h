@@ -3,21 +3,20 @@
 #include <array>
 
 #include "gui/pages/work_page.h"
-#include "workspace/params_page.h"
 #include "workspace/workspace_view.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TParamPage;
+class TInfoPage;
 
 // Page_Info, the Information page: the door station's identity and card
-// summary, whether it is linked, and the two installer tags (of Tags).
-class TPageInfo : public TWorkPageWidget, public TInfoView, public TTagView {
+// summary, whether it is linked, and the two installer tags.
+class TPageInfo : public TWorkPageWidget, public TInfoView {
     Q_OBJECT
 public:
-    TPageInfo(TDeviceWorkspace &Workspace, TParamPage &Tags);
+    TPageInfo(TDeviceWorkspace &Workspace, TInfoPage &Page);
 
     void ApplyLanguage() override;
 
@@ -28,7 +27,7 @@ public:
     TTagValues CollectTags() override;
 
 private:
-    TParamPage &FTags;
+    TInfoPage &FPage;
     struct TInfoRow {
         QLabel *Caption;
         QLabel *Value;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/language_str.h"
+#include "workspace/param_page.h"
 #include "workspace/workspace.h"
 
 TPageParam::TPageParam(TDeviceWorkspace &Workspace, TParamPage &Page)
@@ -20,7 +21,7 @@ TPageParam::TPageParam(TDeviceWorkspace &Workspace, TParamPage &Page)
     setObjectName(QStringLiteral("Page_Param"));
     FGBDevParam->setObjectName(QStringLiteral("GB_DevParam"));
     // Every change of a value, typed or filled by a read, marks the document.
-    FBinding.Build(ParamPageFields(), 1, *FRows, FGBDevParam, [this] { Run([this] { MarkChanged(); }); });
+    FBinding.Build(ParamRows(), 1, *FRows, FGBDevParam, [this] { Run([this] { MarkChanged(); }); });
     FRows->Layout()->setRowStretch(FRows->Count(), 1);
 
     auto *page = new QVBoxLayout(this);

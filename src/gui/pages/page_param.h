@@ -4,10 +4,10 @@
 
 #include "gui/widgets/param_controls.h"
 #include "gui/pages/work_page.h"
-#include "workspace/params_page.h"
 #include "workspace/workspace_view.h"
 
 class QGroupBox;
+class TParamPage;
 
 // Page_Param, the Parameter page: the door station's timings and options
 // in GB_DevParam, Restore To Default and Download Parameter below.
@@ -26,7 +26,7 @@ private:
     TParamPage &FPage;
     QGroupBox *FGBDevParam;
     std::unique_ptr<TParamRows> FRows;
-    TParamBinding<TParamValues> FBinding;
+    TParamBinding<TParamRow> FBinding;
     TNotedButton FBtnResetParams;
     TNotedButton FBtnParameterDownload;
 };

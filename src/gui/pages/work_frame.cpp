@@ -25,6 +25,9 @@ namespace {
 // The Room Table page has no named text.
 const QString RoomTableCaption = QStringLiteral("Room Table");
 
+constexpr bool WithUpload = true;
+constexpr bool WithoutUpload = false;
+
 } // namespace
 
 TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, QWidget *Parent)
@@ -48,16 +51,16 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(TDeviceLink &Link, TPrompts &Prompts, Q
 
     // Each page is the view of its core page from here on.
     TDeviceWorkspace &ws = *FWorkspace;
-    FPageInfo = new TPageInfo(ws, ws.ParamPage());
+    FPageInfo = new TPageInfo(ws, ws.InfoPage());
     FPageAccess = new TPageAccess(ws, ws.CardFilePage(), ws.DeviceCardPage());
     FTabs = {
-        {TWorkPage::Info, FPageInfo, &Txt::Label_PageInfo},
-        {TWorkPage::Param, new TPageParam(ws, ws.ParamPage()), &Txt::Label_PageParam},
-        {TWorkPage::AdvParam, new TPageAdvParam(ws, ws.AdvParamPage()), &Txt::Label_PageAdvParam},
-        {TWorkPage::Access, FPageAccess, &Txt::Label_PageAccess},
-        {TWorkPage::RoomTable, new TPageRoomTable(ws, ws.RoomTablePage()), &RoomTableCaption},
-        {TWorkPage::Debug, new TPageDebug(ws, ws.DebugPage()), &Txt::Label_PageDebug},
-        {TWorkPage::Trace, new TPageTrace(ws, ws.TracePage()), &Txt::Label_PageTrace},
+        {TWorkPage::Info, FPageInfo, &Txt::Label_PageInfo, WithUpload},
+        {TWorkPage::Param, new TPageParam(ws, ws.ParamPage()), &Txt::Label_PageParam, WithUpload},
+        {TWorkPage::AdvParam, new TPageAdvParam(ws, ws.AdvParamPage()), &Txt::Label_PageAdvParam, WithUpload},
+        {TWorkPage::Access, FPageAccess, &Txt::Label_PageAccess, WithoutUpload},
+        {TWorkPage::RoomTable, new TPageRoomTable(ws, ws.RoomTablePage()), &RoomTableCaption, WithUpload},
+        {TWorkPage::Debug, new TPageDebug(ws, ws.DebugPage()), &Txt::Label_PageDebug, WithoutUpload},
+        {TWorkPage::Trace, new TPageTrace(ws, ws.TracePage()), &Txt::Label_PageTrace, WithoutUpload},
     };
     FWorkPage = new QTabWidget(this);
     FWorkPage->setObjectName(QStringLiteral("WorkPage"));
@@ -129,11 +132,25 @@ void TDefDeviceWorkFrame::StopCardScan()
     FPageAccess->StopCardScan();
 }
 
-void TDefDeviceWorkFrame::ShowCardFilePage()
+std::vector<TWorkPage> TDefDeviceWorkFrame::TabPages() const
+{
+    std::vector<TWorkPage> pages;
+    for (const TTab &tab : FTabs)
+        pages.push_back(tab.Page);
+    return pages;
+}
+
+int TDefDeviceWorkFrame::TabOf(TWorkPage Page) const
 {
     for (int i = 0; i < int(FTabs.size()); ++i)
-        if (FTabs[std::size_t(i)].Page == TWorkPage::Access)
-            FWorkPage->setCurrentIndex(i);
+        if (FTabs[std::size_t(i)].Page == Page)
+            return i;
+    return -1;
+}
+
+void TDefDeviceWorkFrame::ShowCardFilePage()
+{
+    FWorkPage->setCurrentIndex(TabOf(TWorkPage::Access));
     // A page that may not be left (a running trace) stays in front.
     if (FTabs[std::size_t(FCurrentTab)].Page == TWorkPage::Access)
         FPageAccess->ShowFilePager();
@@ -152,7 +169,7 @@ void TDefDeviceWorkFrame::WorkPageChange(int Index)
         return;
     }
     FCurrentTab = Index;
-    const TWorkPage page = FTabs[std::size_t(Index)].Page;
-    FBtnUpload->setVisible(TDeviceWorkspace::UploadVisibleOn(page));
-    FPageAccess->WorkPageChanged(page == TWorkPage::Access);
+    const TTab &tab = FTabs[std::size_t(Index)];
+    FBtnUpload->setVisible(tab.UploadShown);
+    FPageAccess->WorkPageChanged(tab.Page == TWorkPage::Access);
 }

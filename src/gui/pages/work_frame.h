@@ -45,6 +45,9 @@ public:
     QProgressBar *ProgressBar() const { return FProgressBar; }
     QLabel *Label_UploadTip() const { return FLabelUploadTip; }
     QTabWidget *WorkPage() const { return FWorkPage; }
+    // The pages in tab order, and the tab of one.
+    std::vector<TWorkPage> TabPages() const;
+    int TabOf(TWorkPage Page) const;
 
     void SetDocumentTitle(const QString &Title) override { emit DocumentTitleChanged(Title); }
 
@@ -53,11 +56,12 @@ signals:
     void DocumentTitleChanged(const QString &Title);
 
 private:
-    // A tab of WorkPage, in tab order.
+    // A tab of WorkPage, in tab order; Upload shows above some pages only.
     struct TTab {
         TWorkPage Page;
         TWorkPageWidget *Widget;
         const QString *Caption;
+        bool UploadShown;
     };
 
     void WorkPageChange(int Index);

@@ -180,24 +180,23 @@ QIcon EyeIcon(const QColor &Colour)
 
 TSecretEdit SecretEdit(const char *Name, int MaxLength, QWidget *Parent)
 {
-    auto *cell = new QWidget(Parent);
-    auto *edit = new QLineEdit(cell);
+    auto *edit = new QLineEdit(Parent);
     edit->setObjectName(QLatin1String(Name));
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(MaxLength);
-    auto *show = new QToolButton(cell);
+    auto *show = new QToolButton(Parent);
     show->setObjectName(QStringLiteral("Btn_Show") + QLatin1String(Name).mid(5));
     show->setIcon(EyeIcon(show->palette().color(QPalette::ButtonText)));
     show->setFocusPolicy(Qt::NoFocus);
     show->setAutoRaise(true);
     QObject::connect(show, &QToolButton::pressed, edit, [edit] { edit->setEchoMode(QLineEdit::Normal); });
     QObject::connect(show, &QToolButton::released, edit, [edit] { edit->setEchoMode(QLineEdit::Password); });
-    auto *row = new QHBoxLayout(cell);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     row->addWidget(edit, 1);
     row->addWidget(show);
-    return {cell, edit, show};
+    return {row, edit, show};
 }
 
 void ApplySecretLanguage(QLineEdit *Edit, QToolButton *Show)
@@ -217,7 +216,7 @@ TParamRows::TParamRows(QWidget *Group) : FGrid(new QGridLayout(Group))
     FGrid->setColumnStretch(2, 1);
 }
 
-void TParamRows::Add(QWidget *Cell, QWidget *Control, const char *CaptionKey, const char *DescriptionKey)
+int TParamRows::AddLabels(QWidget *Control, const char *CaptionKey, const char *DescriptionKey)
 {
     QWidget *parent = FGrid->parentWidget();
     auto *caption = new QLabel(parent);
@@ -231,9 +230,19 @@ void TParamRows::Add(QWidget *Cell, QWidget *Control, const char *CaptionKey, co
     description->setPalette(muted);
     const int row = int(FRows.size());
     FGrid->addWidget(caption, row, 0);
-    FGrid->addWidget(Cell, row, 1);
     FGrid->addWidget(description, row, 2);
     FRows.push_back({caption, description, Control, NamedText(CaptionKey), NamedText(DescriptionKey)});
+    return row;
+}
+
+void TParamRows::Add(QWidget *Control, const char *CaptionKey, const char *DescriptionKey)
+{
+    FGrid->addWidget(Control, AddLabels(Control, CaptionKey, DescriptionKey), 1);
+}
+
+void TParamRows::Add(QLayout *Cell, QWidget *Control, const char *CaptionKey, const char *DescriptionKey)
+{
+    FGrid->addLayout(Cell, AddLabels(Control, CaptionKey, DescriptionKey), 1);
 }
 
 void TParamRows::ApplyLanguage()

@@ -10,9 +10,10 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "workspace/params_page.h"
+#include "device/param_fields.h"
 
 class QGridLayout;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -47,9 +48,10 @@ private:
 QSpinBox *ParamSpin(const char *Name, TSpinRange Range, QWidget *Parent);
 
 // A password field with a button beside it that shows the text while it is
-// held. Cell is what goes into a layout.
+// held. Cell is what goes into a layout; the edit stays a child of Parent,
+// beside its caption, where a screen reader looks for the caption.
 struct TSecretEdit {
-    QWidget *Cell = nullptr;
+    QLayout *Cell = nullptr;
     QLineEdit *Edit = nullptr;
     QToolButton *Show = nullptr;
 };
@@ -64,11 +66,8 @@ public:
 
     // Cell goes into the grid; Control gets the caption as its accessible
     // name and is the caption's buddy.
-    void Add(QWidget *Cell, QWidget *Control, const char *CaptionKey, const char *DescriptionKey);
-    void Add(QWidget *Control, const char *CaptionKey, const char *DescriptionKey)
-    {
-        Add(Control, Control, CaptionKey, DescriptionKey);
-    }
+    void Add(QLayout *Cell, QWidget *Control, const char *CaptionKey, const char *DescriptionKey);
+    void Add(QWidget *Control, const char *CaptionKey, const char *DescriptionKey);
     void ApplyLanguage();
     QGridLayout *Layout() const { return FGrid; }
     int Count() const { return int(FRows.size()); }
@@ -81,6 +80,9 @@ private:
         QString *CaptionText;
         QString *DescriptionText;
     };
+    // The caption and the description of a new row, and the row's number.
+    int AddLabels(QWidget *Control, const char *CaptionKey, const char *DescriptionKey);
+
     QGridLayout *FGrid;
     std::vector<TRow> FRows;
 };
@@ -102,31 +104,35 @@ QLineEdit *ShownEdit(const char *Name, QWidget *Parent);
 // A plain text edit of at most MaxLength characters.
 QLineEdit *TextEdit(const char *Name, int MaxLength, QWidget *Parent);
 
-// The controls of a parameter group made from the workspace's table of
-// fields: each row's control, caption and description, bound to its value.
-template <class TValues>
+// The controls of a parameter group made from its table of fields
+// (ParamRows(), AdvRows()): each row's control, caption and description,
+// bound to its value.
+template <class TRow>
 class TParamBinding {
 public:
-    // The fields of Part, in order, into Rows. Changed runs on every change
+    using TValues = typename TRow::TValues;
+
+    // The rows of Part, in order, into Rows. Changed runs on every change
     // of an edited value, by the user or the program.
-    void Build(const std::vector<TPageField<TValues>> &Fields, int Part, TParamRows &Rows, QWidget *Parent,
+    void Build(const std::vector<TRow> &Fields, int Part, TParamRows &Rows, QWidget *Parent,
                const std::function<void()> &Changed);
+    // Lists and the values shown through a name follow the language.
     void ApplyLanguage();
     void Show(const TValues &Values);
-    // One text field alone, the others left as the user has them.
-    void Show(const TValues &Values, QString TValues::*Text);
     // The edited values; those shown only stay as Values has them. Commits
     // a value still being typed first.
     void Collect(TValues &Values);
 
 private:
     struct TBound {
-        TPageField<TValues> Field;
+        const TRow *Field;
         QSpinBox *Spin = nullptr;
         TOptionBox *List = nullptr;
         QLineEdit *Edit = nullptr;
         QToolButton *ShowSecret = nullptr;
+        int Shown = 0;
     };
+    void ShowNumber(TBound &Bound, int Value);
     std::vector<TBound> FBound;
 };
 
@@ -141,15 +147,15 @@ void ShowEditText(QLineEdit *Edit, const QString &Text);
 QString EditText(const QLineEdit *Edit);
 void ApplySecretLanguage(QLineEdit *Edit, QToolButton *Show);
 
-template <class TValues>
-void TParamBinding<TValues>::Build(const std::vector<TPageField<TValues>> &Fields, int Part, TParamRows &Rows,
-                                   QWidget *Parent, const std::function<void()> &Changed)
+template <class TRow>
+void TParamBinding<TRow>::Build(const std::vector<TRow> &Fields, int Part, TParamRows &Rows, QWidget *Parent,
+                                const std::function<void()> &Changed)
 {
-    for (const TPageField<TValues> &f : Fields) {
-        if (f.Part != Part)
+    for (const TRow &f : Fields) {
+        if (f.Part() != Part)
             continue;
         const TFieldLook &look = f.Look;
-        TBound bound {f};
+        TBound bound {&f};
         switch (look.Kind) {
         case TFieldKind::Spin:
             bound.Spin = ParamSpin(look.Control, look.Range, Parent);
@@ -189,51 +195,55 @@ void TParamBinding<TValues>::Build(const std::vector<TPageField<TValues>> &Field
     }
 }
 
-template <class TValues>
-void TParamBinding<TValues>::ApplyLanguage()
+template <class TRow>
+void TParamBinding<TRow>::ApplyLanguage()
 {
-    for (const TBound &b : FBound) {
+    for (TBound &b : FBound) {
         if (b.List)
             b.List->ApplyLanguage();
         if (b.ShowSecret)
             ApplySecretLanguage(b.Edit, b.ShowSecret);
+        if (b.Field->Look.ShownAs)
+            ShowNumber(b, b.Shown);
     }
 }
 
-template <class TValues>
-void TParamBinding<TValues>::Show(const TValues &Values)
+template <class TRow>
+void TParamBinding<TRow>::ShowNumber(TBound &Bound, int Value)
 {
-    for (const TBound &b : FBound) {
+    Bound.Shown = Value;
+    const auto shownAs = Bound.Field->Look.ShownAs;
+    ShowEditText(Bound.Edit, shownAs ? shownAs(Value) : QString::number(Value));
+}
+
+template <class TRow>
+void TParamBinding<TRow>::Show(const TValues &Values)
+{
+    for (TBound &b : FBound) {
+        const auto &f = *b.Field;
         if (b.Spin)
-            ShowSpinValue(b.Spin, Values.*b.Field.Int);
+            ShowSpinValue(b.Spin, Values.*f.Int.Value);
         else if (b.List)
-            b.List->SetValue(Values.*b.Field.Int);
-        else if (b.Field.Text)
-            ShowEditText(b.Edit, Values.*b.Field.Text);
+            b.List->SetValue(Values.*f.Int.Value);
+        else if (f.Text.Value)
+            ShowEditText(b.Edit, Values.*f.Text.Value);
         else
-            ShowEditText(b.Edit, QString::number(Values.*b.Field.Int));
+            ShowNumber(b, Values.*f.Int.Value);
     }
 }
 
-template <class TValues>
-void TParamBinding<TValues>::Show(const TValues &Values, QString TValues::*Text)
-{
-    for (const TBound &b : FBound)
-        if (b.Field.Text == Text)
-            ShowEditText(b.Edit, Values.*Text);
-}
-
-template <class TValues>
-void TParamBinding<TValues>::Collect(TValues &Values)
+template <class TRow>
+void TParamBinding<TRow>::Collect(TValues &Values)
 {
     for (const TBound &b : FBound) {
-        if (b.Field.Look.Kind == TFieldKind::Shown)
+        const auto &f = *b.Field;
+        if (f.ShownOnly())
             continue;
         if (b.Spin)
-            Values.*b.Field.Int = CommittedValue(b.Spin);
+            Values.*f.Int.Value = CommittedValue(b.Spin);
         else if (b.List)
-            Values.*b.Field.Int = b.List->Value();
+            Values.*f.Int.Value = b.List->Value();
         else
-            Values.*b.Field.Text = EditText(b.Edit);
+            Values.*f.Text.Value = EditText(b.Edit);
     }
 }
