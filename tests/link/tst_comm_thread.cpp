@@ -431,13 +431,21 @@ private slots:
         cmd.DoPacking();
         const int wireMs = WireTimeMs(PackFrame(cmd).size(), 9615);
         QVERIFY(wireMs > 100);
-        FStation->SetResponder([&](const QByteArray &Frame) {
-            if (std::uint8_t(Frame.at(1)) == 0xC4)
-                QThread::msleep(std::uint32_t(wireMs + 2 * lineDelayMs + 100));
-            return TFakeStation::DefaultReply(Frame);
+        FStation->SetResponder([](const QByteArray &Frame) {
+            return std::uint8_t(Frame.at(1)) == 0xC4 ? QByteArray() : TFakeStation::DefaultReply(Frame);
+        });
+        // The door station acknowledges the frame wire time, the way there
+        // and back and 100 ms after it reached it, or at once a copy written
+        // again before that.
+        std::thread station([&] {
+            if (!FStation->WaitFrames(0xC4, 1, 5000))
+                return;
+            FStation->WaitFrames(0xC4, 2, wireMs + 2 * lineDelayMs + 100);
+            FStation->Send(StationAck());
         });
         TCmdExecuteResult result;
         FThread->ExecuteCommand(cmd, result);
+        station.join();
         QVERIFY(result.ExecuteSucc);
         QCOMPARE(FStation->FrameCount(0xC4), 1);
     }
