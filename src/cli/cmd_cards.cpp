@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "cli/session.h"
 #include "common/errors.h"
+#include "common/save_file.h"
 #include "l10n/language_str.h"
 #include "protocol/commands_card.h"
 #include "common/user_file.h"
@@ -42,7 +43,7 @@ int Backup(const TContext &Context, const TCommandArgs &Args)
     const QString fileName = Args.Positional.first();
     TCliSession session(Context);
     return session.Run([&] {
-        CheckOutputFolder(fileName);
+        CheckSaveTarget(fileName);
         session.Connect();
         session.Workspace().DeviceCardPage().BackupAccess(fileName);
     });
@@ -217,7 +218,7 @@ int Export(const TContext &Context, const TCommandArgs &Args)
         if (!RegularFileOrMissing(Args.Positional.at(0), QStringLiteral("an access-card file")))
             throw EFileError(QStringLiteral("Cannot read \"%1\": no such file").arg(QDir::toNativeSeparators(Args.Positional.at(0))));
         const TCardList cards = TDevice_VZR40::LoadCardList(Args.Positional.at(0), mcardAdd, mcardDel);
-        CheckOutputFolder(Args.Positional.at(1));
+        CheckSaveTarget(Args.Positional.at(1));
         WriteCsvFile(Args.Positional.at(1), CardCsvRows(cards));
         prompts.ShowDetail(QStringLiteral("%1 cards exported").arg(cards.size()));
     });
@@ -230,7 +231,7 @@ int Import(const TContext &Context, const TCommandArgs &Args)
     TCliPrompts prompts(Context.Quiet);
     return RunCommand(prompts, [&] {
         const TCardList cards = CardsFromCsv(ReadCsvFile(Args.Positional.at(0)), TCardList(), QString(), QString());
-        CheckOutputFolder(Args.Positional.at(1));
+        CheckSaveTarget(Args.Positional.at(1));
         TDevice_VZR40::SaveCardList(cards, QString(), QString(), Args.Positional.at(1));
         prompts.ShowDetail(QStringLiteral("%1 cards imported").arg(cards.size()));
     });

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/session.h"
+#include "common/save_file.h"
 #include "l10n/language_str.h"
 #include "reports/report.h"
 #include "workspace/card_ops.h"
@@ -56,7 +57,7 @@ int RunCheck(const TContext &Context, const QStringList &Args)
     TCliSession session(Context);
     return session.Run([&] {
         if (exportFile)
-            CheckOutputFolder(fileName);
+            CheckSaveTarget(fileName);
         session.Connect();
         // The report names the door station.
         if (pdf)

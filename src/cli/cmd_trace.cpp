@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/session.h"
+#include "common/save_file.h"
 #include "common/tick.h"
 #include "l10n/language_str.h"
 #include "reports/report.h"
@@ -62,7 +63,7 @@ int RunTrace(const TContext &Context, const QStringList &Args)
     TCliSession session(Context);
     return session.Run([&] {
         if (exportFile)
-            CheckOutputFolder(fileName);
+            CheckSaveTarget(fileName);
         session.Connect();
         // The report names the door station; while tracing it would be
         // asked between the transfers it forwards.

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/session.h"
+#include "common/save_file.h"
 #include "l10n/language_str.h"
 #include "workspace/card_ops.h"
 
@@ -21,7 +22,7 @@ int RunUpload(const TContext &Context, const QStringList &Args)
 
     TCliSession session(Context);
     return session.Run([&] {
-        CheckOutputFolder(fileName);
+        CheckSaveTarget(fileName);
         session.Connect();
         TDeviceWorkspace &workspace = session.Workspace();
         {

@@ -13,7 +13,6 @@
 
 #include "common/errors.h"
 #include "common/my_field.h"
-#include "common/save_file.h"
 #include "common/tick.h"
 #include "common/user_file.h"
 #include "l10n/language_str.h"
@@ -201,15 +200,6 @@ int RunCommand(TCliPrompts &Prompts, const std::function<void()> &Operation)
 {
     // An interruption is shown by its what(), "interrupted".
     return RunWorkspaceAction(Prompts, Operation) ? ExitOk : ExitFailure;
-}
-
-} // namespace Cli
-
-namespace Cli {
-
-void CheckOutputFolder(const QString &FileName)
-{
-    CheckSaveTarget(FileName);
 }
 
 } // namespace Cli

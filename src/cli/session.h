@@ -121,9 +121,4 @@ namespace Cli {
 // ended by an error (shown through Prompts) or an interruption.
 int RunCommand(TCliPrompts &Prompts, const std::function<void()> &Operation);
 
-// Before a long read: a file that is to be written must be one that can be
-// saved (CheckSaveTarget), so that nothing read from the bus is thrown away
-// for want of it.
-void CheckOutputFolder(const QString &FileName);
-
 } // namespace Cli
