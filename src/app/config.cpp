@@ -84,6 +84,17 @@ bool WriteConfigFile(int Port, int Baud, const QString &Code, const TNetSetting 
     return WriteConfigBytes(writer.Data, Error);
 }
 
+// The bytes of a Config.xml; false with Problem (empty for a link that leads
+// nowhere) without its closing full stop, since a report goes on after it.
+bool ReadConfigBytes(const QString &Path, QByteArray &Data, QString &Problem)
+{
+    if (ReadUserFile(Path, QStringLiteral("a configuration file"), Data, Problem))
+        return true;
+    if (Problem.endsWith(QLatin1Char('.')))
+        Problem.chop(1);
+    return false;
+}
+
 // A Config.xml that an earlier version left beside the program, where this
 // copy no longer keeps it: its settings move to ConfigFolder once. The old
 // file stays; the folder may not be ours to change.
@@ -94,9 +105,7 @@ bool TakeOverEarlierConfig()
         return false;
     QByteArray data;
     QString problem;
-    if (!ReadUserFile(earlier, QStringLiteral("a configuration file"), data, problem)) {
-        if (problem.endsWith(QLatin1Char('.')))
-            problem.chop(1);
+    if (!ReadConfigBytes(earlier, data, problem)) {
         if (!problem.isEmpty())
             Report(QStringLiteral("%1: %2; it is not taken over").arg(QLatin1String(ConfigFileName), problem));
         return false;
@@ -109,12 +118,9 @@ bool ReadConfigFile(const QString &Path, int &Port, int &Baud, int &Index, QStri
                     QString &Problem)
 {
     QByteArray data;
-    if (!ReadUserFile(Path, QStringLiteral("a configuration file"), data, Problem)) {
+    if (!ReadConfigBytes(Path, data, Problem)) {
         if (Problem.isEmpty())
             Problem = QStringLiteral("\"%1\" is a link that leads nowhere").arg(QDir::toNativeSeparators(Path));
-        // The report goes on after it: "; using defaults".
-        if (Problem.endsWith(QLatin1Char('.')))
-            Problem.chop(1);
         return false;
     }
     pugi::xml_document doc;

@@ -20,14 +20,12 @@ QString ShortReason(const QString &Text)
 TLinkSnapshot MakeLinkSnapshot(const TLinkStatus &Status)
 {
     TLinkSnapshot s;
-    if (Status.PortOpen) {
+    if (Status.PortOpen)
         s.Port = TLinkSnapshot::PortOpen;
-        // Open, but the converter takes no data.
-        s.PortReason = ShortReason(Status.PortReason);
-    } else if (!Status.PortReason.isEmpty()) {
+    else if (!Status.PortReason.isEmpty())
         s.Port = TLinkSnapshot::PortClosed;
-        s.PortReason = ShortReason(Status.PortReason);
-    }
+    // An open port has one too when the converter takes no data.
+    s.PortReason = ShortReason(Status.PortReason);
     // The model is known once the type reply is in; until then the device
     // does not count, as in the main window.
     if (Status.PortOpen && Status.Linked && !Status.Model.isEmpty()) {

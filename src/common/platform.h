@@ -8,9 +8,6 @@
 // The running program's file, links followed; empty when it cannot be told.
 QString ExecutableFilePath();
 
-// True when this user may create files in Folder.
-bool FolderWritable(const QString &Folder);
-
 // A file name's length as the file system counts it against its limit of
 // 255: bytes of UTF-8 on Linux, UTF-16 units on Windows.
 qsizetype FileNameLength(const QString &Name);

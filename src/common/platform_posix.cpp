@@ -11,11 +11,6 @@ QString ExecutableFilePath()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-bool FolderWritable(const QString &Folder)
-{
-    return ::access(QFile::encodeName(Folder).constData(), W_OK) == 0;
-}
-
 qsizetype FileNameLength(const QString &Name)
 {
     return QFile::encodeName(Name).size();
@@ -23,7 +18,7 @@ qsizetype FileNameLength(const QString &Name)
 
 bool ProgramFolderIsPortable(const QString &Folder)
 {
-    return FolderWritable(Folder);
+    return ::access(QFile::encodeName(Folder).constData(), W_OK) == 0;
 }
 
 void MarkProgramRunning()

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include "common/win_path.h"
 
 QString ExecutableFilePath()
 {
@@ -25,22 +24,6 @@ QString ExecutableFilePath()
     const QString path = QDir::fromNativeSeparators(QString::fromStdWString(buffer));
     const QString real = QFileInfo(path).canonicalFilePath();
     return real.isEmpty() ? path : real;
-}
-
-// Whether the folder's access rules let this user write is best asked by
-// trying: a file made there and gone again when closed.
-bool FolderWritable(const QString &Folder)
-{
-    QString probe = QDir::toNativeSeparators(Folder);
-    if (!probe.endsWith(QLatin1Char('\\')))
-        probe += QLatin1Char('\\');
-    probe += QStringLiteral("vzr40-write-check-%1.tmp").arg(::GetCurrentProcessId());
-    const HANDLE h = ::CreateFileW(LongWindowsPath(probe).c_str(), GENERIC_WRITE, 0, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(h);
-    return true;
 }
 
 qsizetype FileNameLength(const QString &Name)

@@ -67,11 +67,18 @@ void ForEachText(const std::vector<TRow> &Rows, TDo Do)
             Do(row, row.Text);
 }
 
+// Every field of the rows, the numbers first, with one Do for both kinds.
+template <class TRow, class TDo>
+void ForEachField(const std::vector<TRow> &Rows, TDo Do)
+{
+    ForEachInt(Rows, Do);
+    ForEachText(Rows, Do);
+}
+
 template <class TRow>
 void SetDefaults(TDevice_VZR40 &Device, const std::vector<TRow> &Rows)
 {
-    ForEachInt(Rows, [&](const TRow &, const auto &f) { (Device.*f.Set)(f.Default); });
-    ForEachText(Rows, [&](const TRow &, const auto &f) { (Device.*f.Set)(f.Default); });
+    ForEachField(Rows, [&](const TRow &, const auto &f) { (Device.*f.Set)(f.Default); });
 }
 
 template <class TRow>
@@ -275,18 +282,13 @@ void StoreAdvParamValues(TDevice_VZR40 &Device, const TAdvParamValues &Values)
 
 void StoreAdvParamReply(TDevice_VZR40 &Device, const TDeviceCmd_39_R &Reply)
 {
-    ForEachInt(AdvRows(), [&](const TAdvRow &, const auto &f) { (Device.*f.Set)((Reply.*f.FromReply)()); });
-    ForEachText(AdvRows(), [&](const TAdvRow &, const auto &f) { (Device.*f.Set)((Reply.*f.FromReply)()); });
+    ForEachField(AdvRows(), [&](const TAdvRow &, const auto &f) { (Device.*f.Set)((Reply.*f.FromReply)()); });
 }
 
 void PackAdvParams(TDeviceCmd_40_S &Cmd, const TDevice_VZR40 &Device)
 {
     Cmd.SetParamVer(ParamVersion);
-    ForEachInt(AdvRows(), [&](const TAdvRow &, const auto &f) {
-        if (f.ToCmd)
-            (Cmd.*f.ToCmd)((Device.*f.Get)());
-    });
-    ForEachText(AdvRows(), [&](const TAdvRow &, const auto &f) {
+    ForEachField(AdvRows(), [&](const TAdvRow &, const auto &f) {
         if (f.ToCmd)
             (Cmd.*f.ToCmd)((Device.*f.Get)());
     });
@@ -299,35 +301,41 @@ void RestoreAdvDefaults(TAdvParamValues &Values)
         if (!Row.ShownOnly() && !Row.Has(KeptOnRestore))
             Values.*f.Value = defaults.*f.Value;
     };
-    ForEachInt(AdvRows(), restore);
-    ForEachText(AdvRows(), restore);
+    ForEachField(AdvRows(), restore);
 }
+
+namespace {
+
+// A text the door station is asked for because the record has none.
+template <class TField>
+bool ValueMissing(const TDevice_VZR40 &Device, const TAdvRow &Row, const TField &f)
+{
+    return Row.Has(ReadWhenEmpty) && (Device.*f.Get)().isEmpty();
+}
+
+} // namespace
 
 bool AdvValuesMissing(const TDevice_VZR40 &Device)
 {
     bool missing = false;
-    ForEachText(AdvRows(), [&](const TAdvRow &Row, const auto &f) {
-        missing = missing || (Row.Has(ReadWhenEmpty) && (Device.*f.Get)().isEmpty());
-    });
+    ForEachText(AdvRows(), [&](const TAdvRow &Row, const auto &f) { missing = missing || ValueMissing(Device, Row, f); });
     return missing;
 }
 
 void StoreMissingAdvValues(TDevice_VZR40 &Device, const TDeviceCmd_39_R &Reply)
 {
     ForEachText(AdvRows(), [&](const TAdvRow &Row, const auto &f) {
-        if (Row.Has(ReadWhenEmpty) && (Device.*f.Get)().isEmpty())
+        if (ValueMissing(Device, Row, f))
             (Device.*f.Set)((Reply.*f.FromReply)());
     });
 }
 
 void StoreAdvValuesNotInFile(TDevice_VZR40 &Device, const TDeviceCmd_39_R &Reply)
 {
-    auto store = [&](const TAdvRow &Row, const auto &f) {
+    ForEachField(AdvRows(), [&](const TAdvRow &Row, const auto &f) {
         if (!Row.ShownOnly() && !Row.File.Name)
             (Device.*f.Set)((Reply.*f.FromReply)());
-    };
-    ForEachInt(AdvRows(), store);
-    ForEachText(AdvRows(), store);
+    });
 }
 
 QString AdvParamLayoutError(const TDevice_VZR40 &Device)

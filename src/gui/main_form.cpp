@@ -162,9 +162,13 @@ void TMainForm::BuildMenu()
 
 void TMainForm::MarkConfiguredLanguage()
 {
-    const QString code = ConfiguredLanguageCode();
+    CheckLanguageItem(ConfiguredLanguageCode());
+}
+
+void TMainForm::CheckLanguageItem(const QString &Code)
+{
     for (TLanguageItem &item : FLanguageItems)
-        if (code.compare(item.Code, Qt::CaseInsensitive) == 0)
+        if (Code.compare(item.Code, Qt::CaseInsensitive) == 0)
             item.Action->setChecked(true);
 }
 
@@ -387,9 +391,7 @@ void TMainForm::SwitchLanguage(const QString &Code)
     LanguageIndex = index;
     LoadLanguageFile(LanguageFilePath(GetLanguageCode()));
     LoadLanguageTexts();
-    for (TLanguageItem &item : FLanguageItems)
-        if (Code.compare(item.Code, Qt::CaseInsensitive) == 0)
-            item.Action->setChecked(true);
+    CheckLanguageItem(Code);
     ApplyLanguage();
     FFrame->ApplyLanguage();
     QString error;

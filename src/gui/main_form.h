@@ -80,6 +80,7 @@ private:
 
     void BuildMenu();
     void MarkConfiguredLanguage();
+    void CheckLanguageItem(const QString &Code);
     bool Run(const std::function<void()> &Body);
     void FormActivate();
     // The configured port, or the simulator's in the demo.

@@ -224,7 +224,7 @@ bool TMy485Comm::Open()
     timeouts.ReadIntervalTimeout = 2;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
-    timeouts.WriteTotalTimeoutMultiplier = FBaud ? DWORD((2 * 10 * 1000 + FBaud - 1) / FBaud) : 0;
+    timeouts.WriteTotalTimeoutMultiplier = DWORD(WireTimeMs(2, FBaud));
     timeouts.WriteTotalTimeoutConstant = 1000;
     if (!::SetCommTimeouts(h, &timeouts))
         return refuse(TPortError::Other, QStringLiteral("not a serial port"));

@@ -119,6 +119,18 @@ struct TDoorStationSim::TImpl {
         std::int64_t Ns;
         char Byte;
     };
+    // Bytes one after another on a line, from now or from when it is free;
+    // the time it is free again.
+    static std::int64_t QueueAtLineSpeed(std::deque<TTimedByte> &Queue, std::int64_t FreeNs, const char *Data,
+                                         qsizetype Size)
+    {
+        std::int64_t at = std::max(MonotonicNs(), FreeNs);
+        for (qsizetype i = 0; i < Size; ++i) {
+            at += PaceByteNs;
+            Queue.push_back({at, Data[i]});
+        }
+        return at;
+    }
     std::deque<TTimedByte> HostBytes;     // the host's, until they have crossed the line
     std::int64_t HostLineFreeNs = 0;
     std::deque<TTimedByte> LineBytes;     // the door station's, until they reach the converter
@@ -290,13 +302,8 @@ void TDoorStationSim::TImpl::WriteAll(const char *Data, qsizetype Size)
 void TDoorStationSim::TImpl::SendRaw(const QByteArray &Bytes)
 {
     if (Converter()) {
-        // On the line one after another; the converter passes them on.
-        std::int64_t at = std::max(MonotonicNs(), StationLineFreeNs);
-        for (const char b : Bytes) {
-            at += PaceByteNs;
-            LineBytes.push_back({at, b});
-        }
-        StationLineFreeNs = at;
+        // On the line; the converter passes them on.
+        StationLineFreeNs = QueueAtLineSpeed(LineBytes, StationLineFreeNs, Bytes.constData(), Bytes.size());
         return;
     }
     if (!Options.Pace) {
@@ -463,13 +470,8 @@ void TDoorStationSim::TImpl::TakeHostBytes(const char *Data, qsizetype Size)
     }
     // The host's converter took them at once; they reach the door station
     // at line speed.
-    std::int64_t at = std::max(MonotonicNs(), HostLineFreeNs);
-    for (qsizetype i = 0; i < Size; ++i) {
-        at += PaceByteNs;
-        HostBytes.push_back({at, Data[i]});
-    }
-    HostLineFreeNs = at;
-    LastInputNs = at;
+    HostLineFreeNs = QueueAtLineSpeed(HostBytes, HostLineFreeNs, Data, Size);
+    LastInputNs = HostLineFreeNs;
 }
 
 void TDoorStationSim::TImpl::RunConverter()

@@ -129,10 +129,7 @@ void TInfoPage::ReadTagStep(const QString &Status, std::uint8_t FrameType,
                             void (TDevice_VZR40::*Store)(const QString &))
 {
     FContext.Prompts.SetStatusText(Status);
-    TDeviceCmd_36_S cmd;
-    cmd.SetFrameType(FrameType);
-    cmd.SetNameListAddr(TagFrame::TagAddr);
-    const auto reply = ReadOrAbort<TDeviceCmd_36_R>(FContext, cmd);
+    const auto reply = ReadTextOrAbort(FContext, FrameType, TagFrame::TagAddr);
     (FContext.Device.*Store)((reply.get()->*FromReply)());
     ShowTags();
     FContext.MarkChanged();

@@ -285,10 +285,7 @@ QString TRoomTablePage::ReadNameSlots()
 
 std::unique_ptr<TNameListItem> TRoomTablePage::ReadNameEntry(int RoomAddr)
 {
-    TDeviceCmd_36_S cmd;
-    cmd.SetFrameType(TagFrame::NameEntry);
-    cmd.SetNameListAddr(std::uint8_t(AddressOnWire(RoomAddr)));
-    const auto reply = ReadOrAbort<TDeviceCmd_36_R>(FContext, cmd);
+    const auto reply = ReadTextOrAbort(FContext, TagFrame::NameEntry, std::uint8_t(AddressOnWire(RoomAddr)));
     auto item = std::make_unique<TNameListItem>();
     item->SetRoomAddr(RoomAddr);
     QString roomNo;

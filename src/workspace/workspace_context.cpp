@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "l10n/language_str.h"
+#include "protocol/commands_param.h"
 
 QString CodePageError(const QString &Field, const QString &Text)
 {
@@ -14,6 +15,15 @@ QString CodePageError(const QString &Field, const QString &Text)
 void ReadFailed(TWorkspaceContext &Context)
 {
     Context.Prompts.ShowErrorAbort(Txt::APP_UploadFail);
+}
+
+std::unique_ptr<TDeviceCmd_36_R> ReadTextOrAbort(TWorkspaceContext &Context, std::uint8_t FrameType,
+                                                 std::uint8_t Addr)
+{
+    TDeviceCmd_36_S cmd;
+    cmd.SetFrameType(FrameType);
+    cmd.SetNameListAddr(Addr);
+    return ReadOrAbort<TDeviceCmd_36_R>(Context, cmd);
 }
 
 void WriteOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &Cmd, int TimeOut)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "common/prompts.h"
@@ -9,6 +10,7 @@
 #include "workspace/workspace_view.h"
 
 class TDevice_VZR40;
+class TDeviceCmd_36_R;
 
 // What every page of one workspace shares: the link to the door station,
 // the device record, the port through which it talks to the user, and the
@@ -127,6 +129,10 @@ std::unique_ptr<TReply> ReadOrAbort(TWorkspaceContext &Context, TBaseDeviceCmd &
         ReadFailed(Context);
     return reply;
 }
+
+// A read step of one 0x36 text: a tag or a name-list entry at Addr.
+std::unique_ptr<TDeviceCmd_36_R> ReadTextOrAbort(TWorkspaceContext &Context, std::uint8_t FrameType,
+                                                 std::uint8_t Addr);
 
 // A command without a data reply: the acknowledgement alone decides.
 inline bool ExecuteNoReply(TDeviceLink &Link, TBaseDeviceCmd &Cmd)
